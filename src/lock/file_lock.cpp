@@ -1,0 +1,257 @@
+#include "lock/file_lock.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "platform/text/basic_format.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace dxv {
+
+using namespace literals;
+
+namespace {
+
+constexpr int kMaxMisses = 3;
+
+void ThreeBeeps(Machine& machine) {
+    for (int i = 0; i < 3; ++i) {
+        machine.Beep();
+    }
+}
+
+void PrintLines(TextPlane& text, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) {
+        text.Print(line, true);
+    }
+}
+
+// The banner both modes open with: a title, then the instructions in yellow after three beeps.
+void ShowBanner(Machine& machine, const std::string& title, const std::string& passwordHint) {
+    TextPlane& text = machine.Text();
+    machine.Clear(ClearMode::Plain);
+    text.SetColour(7);
+    PrintLines(text, {title, ""});
+    text.SetColour(6);
+    ThreeBeeps(machine);
+    PrintLines(text, {"ﾌｧｲﾙ名は拡張子まで入力して下さい"_sj, passwordHint, ""});
+    text.SetColour(7);
+}
+
+void ShowWorking(Machine& machine, const std::string& what) {
+    TextPlane& text = machine.Text();
+    machine.Clear(ClearMode::Plain);
+    text.Print(what, true);
+    text.SetColour(23);
+    text.Print("しばらくお待ち下さい"_sj, true);
+}
+
+[[noreturn]] void Complete(Machine& machine) {
+    TextPlane& text = machine.Text();
+    machine.Clear(ClearMode::Plain);
+    text.SetColour(6);
+    ThreeBeeps(machine);
+    text.Print("Completed !!!", true);
+    text.SetColour(7);
+    EndProgram();
+}
+
+// An open file of the utility's: closed when the run goes on, dropped uncommitted when an
+// error or the program's end leaves it open.
+class FileHandle {
+public:
+    FileHandle(DosFiles& files, std::string_view name, FileMode mode) : files_(files) {
+        number_ = files.FreeFile();
+        files.Open(number_, name, mode);
+    }
+    ~FileHandle() {
+        if (number_ != 0) {
+            files_.Abandon(number_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int Number() const { return number_; }
+    void Close() {
+        files_.Close(number_);
+        number_ = 0;
+    }
+
+private:
+    DosFiles& files_;
+    int number_ = 0;
+};
+
+// The temporary file of an unlock: "TEMPLE.DAT" unless the user has a file of that name, then
+// a free name beside it. It is deleted on every way out of the utility.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(DosFiles& files) : files_(files) {
+        name_ = "TEMPLE.DAT ";
+        for (int n = 1; files.Exists(name_) && n <= 999; ++n) {
+            char candidate[16];
+            std::snprintf(candidate, sizeof(candidate), "TEMPL%03d.DAT", n);
+            name_ = candidate;
+        }
+        if (files.Exists(name_)) {
+            throw BasicError(err::kFileAlreadyExists);
+        }
+    }
+    ~TemporaryFile() {
+        try {
+            if (files_.Exists(name_)) {
+                files_.Kill(name_);
+            }
+        } catch (const BasicError&) {
+            // Nothing more can be done about a temporary file that will not go.
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& Name() const { return name_; }
+
+private:
+    DosFiles& files_;
+    std::string name_;
+};
+
+bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
+    const std::filesystem::path hostA = paths.ToHost(a);
+    const std::filesystem::path hostB = paths.ToHost(b);
+    std::error_code error;
+    if (std::filesystem::exists(hostA, error) && std::filesystem::exists(hostB, error)) {
+        return std::filesystem::equivalent(hostA, hostB, error);
+    }
+    return hostA.lexically_normal() == hostB.lexically_normal();
+}
+
+std::vector<std::string> ReadItems(DosFiles& files, std::string_view name) {
+    FileHandle in(files, name, FileMode::Input);
+    std::vector<std::string> items;
+    while (!files.AtEnd(in.Number())) {
+        items.push_back(files.ReadItem(in.Number()));
+    }
+    in.Close();
+    return items;
+}
+
+void WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes) {
+    FileHandle out(files, name, FileMode::Output);
+    files.Write(out.Number(), bytes);
+    out.Close();
+}
+
+std::string ReadWhole(DosFiles& files, std::string_view name) {
+    FileHandle in(files, name, FileMode::Random);
+    std::string bytes = files.ReadBytes(in.Number(), 1, files.Length(in.Number()));
+    in.Close();
+    return bytes;
+}
+
+void Lock(Program& program) {
+    Machine& machine = program.machine;
+    TextPlane& text = machine.Text();
+    DosFiles& files = machine.Files();
+    ShowBanner(machine, "ﾊﾟｽﾜｰﾄﾞ付きでﾌｧｲﾙを変換します"_sj,
+               "ﾊﾟｽﾜｰﾄﾞは半角ｱﾙﾌｧﾍﾞｯﾄ１５文字以内で入力して下さい"_sj);
+    const std::string source = machine.LineInput("元ファイル名は ？  "_sj);
+    std::string target = machine.LineInput("新ファイル名は ？  "_sj);
+    // Writing the locked copy over its own source would destroy the only plain copy.
+    while (SameFile(machine.Paths(), source, target)) {
+        text.SetColour(6);
+        text.Print("元ファイルと同じ名前は使えません"_sj, true);
+        text.SetColour(7);
+        target = machine.LineInput("新ファイル名は ？  "_sj);
+    }
+    const std::string password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+
+    const std::vector<std::string> items = ReadItems(files, source);
+    std::string plain = password + "\r\n";
+    for (const std::string& item : items) {
+        plain += item + "\r\n";
+    }
+    ShowWorking(machine, "ﾌｧｲﾙをﾛｯｸします"_sj);
+    WriteWhole(files, target, Scramble(plain, kScrambleMask));
+    Complete(machine);
+}
+
+void Unlock(Program& program) {
+    Machine& machine = program.machine;
+    TextPlane& text = machine.Text();
+    DosFiles& files = machine.Files();
+    ShowBanner(machine, "ﾛｯｸを解除します"_sj, "ﾊﾟｽﾜｰﾄﾞは慎重に入力して下さい"_sj);
+    const std::string locked = machine.LineInput("ファイル名は"_sj, {.questionMark = true});
+    std::string typed = machine.LineInput("PassWord ", {.questionMark = true, .masked = true});
+    if (!files.Exists(locked)) {
+        throw BasicError(err::kFileNotFound);
+    }
+    ShowWorking(machine, "ﾌｧｲﾙを復元します"_sj);
+    const std::string scrambled = ReadWhole(files, locked);
+    TemporaryFile temporary(files);
+    WriteWhole(files, temporary.Name(), Scramble(scrambled, DetectScrambleMask(scrambled)));
+    std::vector<std::string> items = ReadItems(files, temporary.Name());
+    if (items.empty()) {
+        throw BasicError(err::kInputPastEnd);
+    }
+    const std::string stored = items.front();
+
+    for (int misses = 0;;) {
+        if (typed == stored) {
+            std::string restored;
+            for (std::size_t i = 1; i < items.size(); ++i) {
+                restored += items[i] + "\r\n";
+            }
+            WriteWhole(files, locked, restored);
+            Complete(machine);
+        }
+        machine.Clear(ClearMode::Plain);
+        ++misses;
+        text.SetColour(22);
+        ThreeBeeps(machine);
+        text.Print("Missed!!!   " + NumberText(misses) + " 回"_sj, true);
+        text.SetColour(7);
+        text.Print("", true);
+        if (misses >= kMaxMisses) {
+            break;
+        }
+        typed = machine.LineInput("PassWord ", {.questionMark = true, .masked = true});
+    }
+    machine.Clear(ClearMode::Plain);
+    text.SetColour(22);
+    PrintLines(text, {"でたらめはいけません!!!"_sj, ""});
+    ThreeBeeps(machine);
+    text.SetColour(7);
+    EndProgram();
+}
+
+} // namespace
+
+std::uint8_t DetectScrambleMask(std::string_view locked) {
+    if (locked.size() >= 2) {
+        const auto mask = static_cast<std::uint8_t>(locked.back() ^ '\n');
+        if (static_cast<std::uint8_t>(locked[locked.size() - 2] ^ mask) == '\r') {
+            return mask;
+        }
+    }
+    return kScrambleMask;
+}
+
+std::string Scramble(std::string_view bytes, std::uint8_t mask) {
+    std::string out(bytes);
+    for (char& c : out) {
+        c = static_cast<char>(static_cast<std::uint8_t>(c) ^ mask);
+    }
+    return out;
+}
+
+void LockUtility(Program& program, LockMode mode) {
+    if (mode == LockMode::Lock) {
+        Lock(program);
+    } else {
+        Unlock(program);
+    }
+}
+
+} // namespace dxv

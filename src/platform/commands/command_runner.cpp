@@ -1,0 +1,320 @@
+#include "platform/commands/command_runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/graphics/graphics_plane.h"
+
+extern char** environ;
+
+namespace dxv {
+
+namespace gvram {
+
+namespace {
+
+constexpr std::size_t kMagicSize = sizeof(kMagic) - 1;
+constexpr std::size_t kDotsOffset = kMagicSize + 4 + 16 * 2;
+constexpr std::size_t kFileSize =
+    kDotsOffset + std::size_t{GraphicsPlane::kWidth} * GraphicsPlane::kHeight;
+
+void PutWord(std::string& out, unsigned value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+unsigned WordAt(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) + 256u * static_cast<unsigned char>(bytes[at + 1]);
+}
+
+} // namespace
+
+std::string Encode(const GraphicsPlane& plane, const Palette& palette) {
+    std::string out(kMagic, kMagicSize);
+    out.reserve(kFileSize);
+    PutWord(out, GraphicsPlane::kWidth);
+    PutWord(out, GraphicsPlane::kHeight);
+    for (int i = 0; i < 16; ++i) {
+        PutWord(out, palette.Entry(i));
+    }
+    out.append(reinterpret_cast<const char*>(plane.Dots()), kFileSize - kDotsOffset);
+    return out;
+}
+
+bool Decode(std::string_view bytes, GraphicsPlane& plane, Palette& palette) {
+    if (bytes.size() != kFileSize || bytes.substr(0, kMagicSize) != kMagic ||
+        WordAt(bytes, kMagicSize) != GraphicsPlane::kWidth ||
+        WordAt(bytes, kMagicSize + 2) != GraphicsPlane::kHeight) {
+        return false;
+    }
+    for (int i = 0; i < 16; ++i) {
+        if (WordAt(bytes, kMagicSize + 4 + 2 * static_cast<std::size_t>(i)) > 0x0FFF) {
+            return false;
+        }
+    }
+    const std::string_view dots = bytes.substr(kDotsOffset);
+    if (std::any_of(dots.begin(), dots.end(),
+                    [](char dot) { return static_cast<unsigned char>(dot) > 15; })) {
+        return false;
+    }
+    for (int i = 0; i < 16; ++i) {
+        palette.Set(
+            i, static_cast<int>(WordAt(bytes, kMagicSize + 4 + 2 * static_cast<std::size_t>(i))));
+    }
+    // The command drew on the whole plane, whatever window the program has set.
+    const bool hadWindow = plane.HasWindow();
+    const int left = plane.WindowLeft();
+    const int top = plane.WindowTop();
+    const int right = plane.WindowRight();
+    const int bottom = plane.WindowBottom();
+    plane.ResetWindow();
+    for (int y = 0; y < GraphicsPlane::kHeight; ++y) {
+        for (int x = 0; x < GraphicsPlane::kWidth; ++x) {
+            const int colour = dots[static_cast<std::size_t>(y * GraphicsPlane::kWidth + x)];
+            if (plane.DotAt(x, y) != colour) {
+                plane.SetDot(x, y, colour);
+            }
+        }
+    }
+    if (hadWindow) {
+        plane.SetWindow(left, top, right, bottom);
+    }
+    return true;
+}
+
+} // namespace gvram
+
+namespace {
+
+bool IsRunnable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The exchange file a command sees in DXV_GVRAM; removed when the run is over.
+class ExchangeFile {
+public:
+    explicit ExchangeFile(const std::string& content) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        if (error) {
+            return;
+        }
+        std::string pattern = (folder / "dxv-gvram-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            return;
+        }
+        const bool written =
+            ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        ::close(fd);
+        path_ = pattern;
+        if (!written) {
+            ::unlink(path_.c_str());
+            path_.clear();
+        }
+    }
+    ~ExchangeFile() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    ExchangeFile(const ExchangeFile&) = delete;
+    ExchangeFile& operator=(const ExchangeFile&) = delete;
+
+    // "" when no file could be made (the command then runs without one).
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Our environment with DXV_GVRAM naming the exchange file.
+std::vector<std::string> ChildEnvironment(const std::string& exchangePath) {
+    constexpr std::string_view kName = "DXV_GVRAM=";
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).substr(0, kName.size()) != kName) {
+            env.emplace_back(*entry);
+        }
+    }
+    if (!exchangePath.empty()) {
+        env.push_back(std::string(kName) + exchangePath);
+    }
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts the program with no terminal: stdin, stdout and stderr on /dev/null, the signal
+// dispositions and mask reset. Returns the child's id, or -1.
+pid_t Spawn(std::vector<std::string>& argv, std::vector<std::string>& env, const std::string& cwd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> args = Pointers(argv);
+    std::vector<char*> envp = Pointers(env);
+    pid_t pid = -1;
+    const int failed =
+        ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed != 0 ? -1 : pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+} // namespace
+
+std::string CommandRunner::Find(std::string_view name) const {
+    if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
+        return {};
+    }
+    // A name with a folder is looked for there only; a bare name in the current folder first,
+    // then along PATH.
+    std::vector<std::string> folders = {""};
+    if (!LooksLikeDosPath(name) && name.find('/') == std::string_view::npos) {
+        const char* path = std::getenv("PATH");
+        std::string_view rest = path != nullptr ? path : "";
+        while (!rest.empty()) {
+            const std::size_t colon = std::min(rest.find(':'), rest.size());
+            if (colon > 0) {
+                folders.push_back(std::string(rest.substr(0, colon)) + "/");
+            }
+            rest.remove_prefix(std::min(colon + 1, rest.size()));
+        }
+    }
+    // Without an extension the name also finds a script of that name.
+    const std::size_t lastPart = name.find_last_of("\\/:");
+    const bool hasExtension =
+        name.find('.', lastPart == std::string_view::npos ? 0 : lastPart + 1) !=
+        std::string_view::npos;
+    std::vector<std::string> suffixes = {""};
+    if (!hasExtension) {
+        suffixes.insert(suffixes.end(), {".sh", ".bat"});
+    }
+    for (const std::string& folder : folders) {
+        for (const std::string& suffix : suffixes) {
+            for (const FoundEntry& entry : paths_.Find(folder + std::string(name) + suffix)) {
+                if (IsRunnable(entry.path)) {
+                    return entry.path;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> CommandRunner::Resolve(std::string_view commandLine) const {
+    if (commandLine.find('\0') != std::string_view::npos) {
+        return {};
+    }
+    const std::vector<std::string_view> words = SplitWords(commandLine);
+    if (words.empty()) {
+        return {};
+    }
+    const std::string program = Find(words[0]);
+    if (program.empty()) {
+        return {};
+    }
+    // Host paths are made absolute: the program runs in the current folder, which need not
+    // be ours.
+    std::vector<std::string> argv = {Absolute(program)};
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        argv.push_back(LooksLikeDosPath(word) ? Absolute(paths_.ToHost(word)) : std::string(word));
+    }
+    return argv;
+}
+
+int CommandRunner::Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette) const {
+    std::vector<std::string> argv = Resolve(commandLine);
+    if (argv.empty()) {
+        return -1;
+    }
+    const std::string sent = gvram::Encode(plane, palette);
+    const ExchangeFile exchange(sent);
+    std::vector<std::string> env = ChildEnvironment(exchange.Path());
+    const pid_t pid = Spawn(argv, env, paths_.CurrentFolder());
+    if (pid < 0) {
+        return -1;
+    }
+    const int status = Wait(pid);
+    if (!exchange.Path().empty()) {
+        const std::string received = ReadFile(exchange.Path());
+        if (received != sent) {
+            gvram::Decode(received, plane, palette);
+        }
+    }
+    return status;
+}
+
+} // namespace dxv

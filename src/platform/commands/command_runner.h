@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/dos_paths.h"
+
+namespace dxv {
+
+class GraphicsPlane;
+class Palette;
+
+// The graphics exchange file a command sees while it runs (its name in DXV_GVRAM):
+//   8 bytes "DXVGVRAM", width and height as 16-bit little-endian words (640, 400),
+//   16 palette entries as 16-bit little-endian words R*256 + G*16 + B,
+//   then width x height palette indexes (one byte a dot, rows from the top).
+// When the command ends the machine reads the file back, so a picture viewer draws on the
+// screen as the old machine's viewers did. A file the command left malformed is ignored.
+namespace gvram {
+inline constexpr char kMagic[] = "DXVGVRAM";
+std::string Encode(const GraphicsPlane& plane, const Palette& palette);
+// False (and nothing changed) when `bytes` is not a well-formed exchange file.
+bool Decode(std::string_view bytes, GraphicsPlane& plane, Palette& palette);
+} // namespace gvram
+
+// A small command interpreter, not a shell: the first word names the program, looked for in
+// the current folder first and then on PATH (case-insensitively, with or without an
+// extension); the rest is split into arguments at blanks, and an argument written as a DOS
+// path (a drive letter and colon, or containing "\") is mapped to its host path. The program
+// is executed directly, so no text can become shell syntax; its output is kept off the screen.
+class CommandRunner {
+public:
+    explicit CommandRunner(const DosPaths& paths) : paths_(paths) {}
+
+    // The host path of the program a command name finds, or "" when none is found.
+    std::string Find(std::string_view name) const;
+
+    // The program and arguments a command line runs; empty when the program is not found.
+    std::vector<std::string> Resolve(std::string_view commandLine) const;
+
+    // Runs the command line and waits for it to end, exchanging the graphics plane through
+    // DXV_GVRAM. Returns the exit status, or -1 when the program is not found or cannot start.
+    int Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette) const;
+
+private:
+    const DosPaths& paths_;
+};
+
+} // namespace dxv

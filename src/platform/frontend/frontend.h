@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/clock/clock.h"
+
+namespace dxv {
+
+class Machine;
+
+// A frontend shows the machine's state and feeds it input: a window, a terminal, or the
+// headless runner. The machine calls it whenever the program reads input or waits; the
+// frontend never knows the game.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+
+    // The program reads the keyboard or the mouse. `idle` means nothing was drawn or waited
+    // for since the previous read (a waiting loop), so the frontend may wait a few
+    // milliseconds for input before it returns. The frontend may throw ProgramEnd.
+    virtual void OnInputRead(Machine& machine, bool idle) = 0;
+
+    // The program waits until `deadline` on the machine clock. Returns at the deadline, or
+    // earlier when input arrived; the machine calls again while time is left.
+    virtual void WaitUntil(Machine& machine, Micros deadline) = 0;
+
+    // A tune, beep or tone was queued.
+    virtual void OnSound(Machine&) {}
+
+    // The program ended with `status`; the frontend writes what it owes and restores its host.
+    virtual void Finish(Machine&, int /*status*/) {}
+};
+
+} // namespace dxv

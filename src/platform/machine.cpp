@@ -1,0 +1,278 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/frontend/frontend.h"
+#include "platform/sjis.h"
+
+namespace dxv {
+
+namespace {
+
+// The longest line the line input takes, as the old runtime's line buffer.
+constexpr std::size_t kLineInputLimit = 255;
+
+std::string CompactNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+std::uint64_t SplitMix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+Machine::Machine(std::unique_ptr<Clock> clock, DosPaths paths)
+    : clock_(std::move(clock)), paths_(std::move(paths)), files_(paths_), commands_(paths_) {}
+
+Machine::~Machine() = default;
+
+void Machine::SetClock(std::unique_ptr<Clock> clock) {
+    clock_ = std::move(clock);
+}
+
+void Machine::Clear(ClearMode mode) {
+    text_.ClearWindow();
+    if (mode == ClearMode::TextAndGraphics) {
+        graphics_.ClearAll();
+    } else if (mode == ClearMode::Plain) {
+        graphics_.ClearWindow();
+    }
+    NoteActivity();
+}
+
+std::uint64_t Machine::DisplayRevision() const {
+    return text_.Revision() + graphics_.Revision() + palette_.Revision() + mouse_.Revision();
+}
+
+void Machine::ServiceEvents() {
+    keyboard_.ServiceHelp();
+    if (timerTrap_ == TrapState::Off || !timerHandler_) {
+        return;
+    }
+    const Micros now = clock_->Now();
+    if (now >= timerNext_) {
+        timerPending_ = true;
+        timerNext_ = now + timerInterval_;
+    }
+    if (timerPending_ && timerTrap_ == TrapState::On && !inTimerHandler_) {
+        timerPending_ = false;
+        inTimerHandler_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inTimerHandler_};
+        timerHandler_();
+    }
+}
+
+void Machine::SetTimerEvent(double intervalSeconds, std::function<void()> handler) {
+    timerInterval_ = std::max<Micros>(1, SecondsToMicros(intervalSeconds));
+    timerHandler_ = std::move(handler);
+}
+
+void Machine::SetTimerTrap(TrapState state) {
+    if (timerTrap_ == TrapState::Off && state != TrapState::Off) {
+        timerNext_ = clock_->Now() + timerInterval_;
+        timerPending_ = false;
+    }
+    timerTrap_ = state;
+}
+
+void Machine::BeforeInputRead() {
+    const bool idle = activity_ == activityAtLastRead_ && DisplayRevision() == revisionAtLastRead_;
+    ServiceEvents();
+    if (frontend_ != nullptr) {
+        frontend_->OnInputRead(*this, idle);
+    }
+    ServiceEvents();
+    activityAtLastRead_ = activity_;
+    revisionAtLastRead_ = DisplayRevision();
+}
+
+std::string Machine::InKey() {
+    BeforeInputRead();
+    return keyboard_.Take();
+}
+
+MouseReading Machine::ReadMouse() {
+    BeforeInputRead();
+    return mouse_.Read();
+}
+
+std::string Machine::LineInput(std::string_view prompt, LineInputOptions options) {
+    text_.Print(prompt);
+    if (options.questionMark) {
+        text_.Print("? ");
+    }
+    // Where each typed character was echoed, so BS can rub it out.
+    struct Echo {
+        int row;
+        int column;
+        int width;
+        std::size_t bytes;
+    };
+    std::vector<Echo> echoes;
+    std::string line;
+    text_.SetCursorVisible(true);
+    for (;;) {
+        const std::string key = InKey();
+        if (key.empty()) {
+            continue;
+        }
+        if (key == keys::kReturn) {
+            break;
+        }
+        if (key == keys::kBackspace) {
+            if (!echoes.empty()) {
+                const Echo echo = echoes.back();
+                echoes.pop_back();
+                line.resize(line.size() - echo.bytes);
+                text_.Locate(echo.row, echo.column);
+                text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
+                text_.Locate(echo.row, echo.column);
+            }
+            continue;
+        }
+        const auto first = static_cast<unsigned char>(key[0]);
+        if (first < 0x20 || first == 0x7F || line.size() + key.size() > kLineInputLimit) {
+            continue;
+        }
+        const bool wide = key.size() == 2;
+        const std::string shown = options.masked ? std::string("*") : key;
+        if (!options.masked && wide && text_.Column() == TextPlane::kColumns) {
+            text_.NewLine();
+        }
+        echoes.push_back(
+            Echo{text_.Row(), text_.Column(), wide && !options.masked ? 2 : 1, key.size()});
+        line += key;
+        text_.Print(shown);
+    }
+    text_.SetCursorVisible(false);
+    text_.NewLine();
+    NoteActivity();
+    return line;
+}
+
+void Machine::WaitUntil(Micros deadline) {
+    ServiceEvents();
+    while (clock_->Now() < deadline) {
+        if (frontend_ != nullptr) {
+            frontend_->WaitUntil(*this, deadline);
+        } else {
+            clock_->Advance(deadline - clock_->Now());
+        }
+        ServiceEvents();
+    }
+}
+
+void Machine::Delay(double seconds) {
+    WaitUntil(clock_->Now() + SecondsToMicros(std::max(0.0, seconds)));
+    NoteActivity();
+}
+
+bool Machine::WaitForKey(double seconds) {
+    // A slice short enough that a key ends the wait promptly on every frontend.
+    constexpr Micros kSlice = 50'000;
+    const Micros deadline = clock_->Now() + SecondsToMicros(std::max(0.0, seconds));
+    for (;;) {
+        BeforeInputRead();
+        if (keyboard_.HasKey()) {
+            return true;
+        }
+        const Micros now = clock_->Now();
+        if (now >= deadline) {
+            return false;
+        }
+        WaitUntil(std::min(deadline, now + kSlice));
+    }
+}
+
+std::string Machine::TimeText() const {
+    return TimeString(clock_->Local());
+}
+
+std::string Machine::DateText() const {
+    return DateString(clock_->Local());
+}
+
+double Machine::Random() {
+    // xorshift64*, the top 53 bits as the fraction.
+    randomState_ ^= randomState_ >> 12;
+    randomState_ ^= randomState_ << 25;
+    randomState_ ^= randomState_ >> 27;
+    const std::uint64_t bits = randomState_ * 0x2545F4914F6CDD1DULL;
+    return static_cast<double>(bits >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void Machine::Randomize(double seed) {
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(seed));
+    std::memcpy(&bits, &seed, sizeof(bits));
+    randomState_ = SplitMix(bits);
+    if (randomState_ == 0) {
+        randomState_ = 1;
+    }
+}
+
+void Machine::Log(const std::string& line) {
+    if (eventLog_) {
+        eventLog_(line);
+    }
+}
+
+void Machine::PlayTune(std::string_view mml) {
+    const Micros end = sound_.PlayTune(mml, clock_->Now());
+    Log("tune " + std::string(mml));
+    if (frontend_ != nullptr) {
+        frontend_->OnSound(*this);
+    }
+    if (!sound_.Background()) {
+        WaitUntil(end);
+    }
+}
+
+void Machine::Beep() {
+    const Micros end = sound_.Beep(clock_->Now());
+    Log("beep");
+    if (frontend_ != nullptr) {
+        frontend_->OnSound(*this);
+    }
+    WaitUntil(end);
+}
+
+void Machine::Tone(double hertz, double ticks) {
+    const Micros end = sound_.Tone(hertz, ticks, clock_->Now());
+    Log("tone " + CompactNumber(hertz) + " " + CompactNumber(ticks));
+    if (frontend_ != nullptr) {
+        frontend_->OnSound(*this);
+    }
+    if (!sound_.Background()) {
+        WaitUntil(end);
+    }
+}
+
+int Machine::RunCommand(std::string_view commandLine) {
+    Log("run " + std::string(commandLine));
+    const int status = commands_.Run(commandLine, graphics_, palette_);
+    NoteActivity();
+    return status;
+}
+
+void Machine::Shutdown(int status) {
+    files_.CloseAll();
+    if (frontend_ != nullptr) {
+        frontend_->Finish(*this, status);
+    }
+}
+
+} // namespace dxv

@@ -1,0 +1,69 @@
+// The entry point: builds the machine for this host, starts a frontend and runs the program.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "platform/frontend/frontend_choice.h"
+#include "platform/frontend/headless/headless_frontend.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+
+namespace {
+
+using namespace dxv;
+
+std::unique_ptr<Frontend> StartHeadless(Machine& machine, std::string& error) {
+    HeadlessOptions options;
+    if (!HeadlessOptionsFromEnvironment(options, error)) {
+        return nullptr;
+    }
+    return HeadlessFrontend::Start(machine, options, error);
+}
+
+constexpr std::array kFrontends{
+    FrontendEntry{"headless", [] { return true; }, StartHeadless},
+};
+
+// DXV_DRIVE_A=/dir and so on map drive letters to host folders.
+DosPaths HostPaths() {
+    DosPaths paths(std::filesystem::current_path().string());
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string name = std::string("DXV_DRIVE_") + letter;
+        if (const char* folder = std::getenv(name.c_str()); folder != nullptr && *folder) {
+            paths.MapDrive(letter, folder);
+        }
+    }
+    return paths;
+}
+
+std::string CommandLineText(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        text += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Machine machine(MakeRealClock(), HostPaths());
+    std::string error;
+    std::unique_ptr<Frontend> frontend = StartFrontend(kFrontends, machine, error);
+    if (!frontend) {
+        std::fprintf(stderr, "dxv: %s\n", error.c_str());
+        return 2;
+    }
+    Program program(machine);
+    int status = 1;
+    try {
+        status = RunProgram(program, CommandLineText(argc, argv));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dxv: %s\n", e.what());
+    }
+    machine.Shutdown(status);
+    return status;
+}

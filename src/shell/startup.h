@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dxv {
+
+struct Program;
+
+// What the command line asks for. The whole text must be the switch: "-L" or "/L" locks,
+// "-U" or "/U" unlocks; anything else, a switch with more text behind it included, starts the
+// quiz normally.
+enum class StartMode { Normal, Lock, Unlock };
+
+// The command line as the old machine handed it over: leading blanks skipped, a-z folded to
+// upper case, trailing blanks kept.
+std::string NormaliseCommandLine(std::string_view commandLine);
+StartMode ChooseStartMode(std::string_view normalisedCommandLine);
+
+// The program's END: the machine shuts down where the entry point catches it.
+[[noreturn]] void EndProgram();
+
+} // namespace dxv

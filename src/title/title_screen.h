@@ -1,0 +1,12 @@
+#pragma once
+
+namespace dxv {
+
+struct Program;
+
+// The title screen, shown once at start-up: a background of "/ DXV " patterns printed one by
+// one, the name and version in a frame, the credit line and the prompt; returns on a key or,
+// with a mouse, on a button held down once the prompt is shown.
+void ShowTitle(Program& program);
+
+} // namespace dxv

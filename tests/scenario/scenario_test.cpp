@@ -1,0 +1,204 @@
+// Runs the real dxv binary headless on every folder under tests/scenarios/ and compares what it
+// left with what the folder expects:
+//   input          the input script (DXV_INPUT)
+//   args           the command line, optional (one line)
+//   env            extra settings, optional (NAME=VALUE lines, e.g. DXV_MOUSE=1)
+//   files/         the files the run starts with, in its current folder
+//   expect/screen.txt   the text plane at the end (DXV_SCREEN)
+//   expect/log.txt      the sounds and commands (DXV_LOG), optional
+//   expect/status       the exit status, optional (0 otherwise)
+//   expect/files/       when present: exactly the files the folder must hold at the end
+//   expect/snap-*       screens the script snapped (snap snap-NAME.txt) into the folder
+// A failing run leaves what it got in the build folder under scenario-results/<name>/.
+// DXV_UPDATE_EXPECTED=1 rewrites the expected results that a folder has from what the runs got.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../support/file_tree.h"
+#include "../support/temp_folder.h"
+
+extern char** environ;
+
+namespace dxv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScenarioRoot = fs::path(DXV_TEST_SOURCE_DIR) / "scenarios";
+
+std::vector<std::string> ScenarioNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kScenarioRoot)) {
+        if (entry.is_directory() && fs::exists(entry.path() / "input")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Splits a command line at blanks into arguments, as a shell would without quoting.
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Runs the binary in `folder` with the given settings; returns its exit status.
+int RunBinary(const fs::path& folder, const std::vector<std::string>& args,
+              const std::vector<std::string>& settings) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("DXV_", 0) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.insert(env.end(), settings.begin(), settings.end());
+    std::vector<std::string> argv{DXV_TEST_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argvPtrs;
+    for (auto& a : argv) {
+        argvPtrs.push_back(a.data());
+    }
+    argvPtrs.push_back(nullptr);
+    std::vector<char*> envPtrs;
+    for (auto& e : env) {
+        envPtrs.push_back(e.data());
+    }
+    envPtrs.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int rc =
+        posix_spawn(&pid, DXV_TEST_BINARY, &actions, nullptr, argvPtrs.data(), envPtrs.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, MatchesExpected) {
+    const fs::path source = kScenarioRoot / GetParam();
+    const fs::path expect = source / "expect";
+    const bool update = std::getenv("DXV_UPDATE_EXPECTED") != nullptr;
+    TempFolder temp;
+    const fs::path work = fs::path(temp.Path()) / "work";
+    const fs::path out = fs::path(temp.Path()) / "out";
+    fs::create_directories(work);
+    fs::create_directories(out);
+    if (fs::exists(source / "files")) {
+        fs::copy(source / "files", work, fs::copy_options::recursive);
+    }
+
+    std::vector<std::string> settings{
+        "DXV_FRONTEND=headless",
+        "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
+        "DXV_INPUT=" + (source / "input").string(),
+        "DXV_SCREEN=" + (out / "screen.txt").string(),
+        "DXV_LOG=" + (out / "log.txt").string(),
+    };
+    if (fs::exists(source / "env")) {
+        std::istringstream lines(ReadFile(source / "env"));
+        for (std::string line; std::getline(lines, line);) {
+            if (!Trimmed(line).empty()) {
+                settings.push_back(Trimmed(line));
+            }
+        }
+    }
+    const std::vector<std::string> args =
+        fs::exists(source / "args") ? Words(ReadFile(source / "args")) : std::vector<std::string>{};
+    const int status = RunBinary(work, args, settings);
+
+    // What the run got, side by side with what is expected.
+    std::map<std::string, std::string> got;
+    got["screen.txt"] = fs::exists(out / "screen.txt") ? ReadFile(out / "screen.txt") : "";
+    if (fs::exists(expect / "log.txt")) {
+        got["log.txt"] = ReadFile(out / "log.txt");
+    }
+    std::map<std::string, std::string> files = ReadTree(work);
+    for (auto it = files.begin(); it != files.end();) {
+        if (it->first.rfind("snap-", 0) == 0) {
+            got[it->first] = it->second;
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    bool failed = false;
+    EXPECT_EQ(status, fs::exists(expect / "status") ? std::stoi(ReadFile(expect / "status")) : 0);
+    for (const auto& [name, bytes] : got) {
+        if (update) {
+            WriteFile(expect / name, bytes);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(expect / name)) << "no expected " << name;
+        const std::string wanted = ReadFile(expect / name);
+        EXPECT_EQ(bytes, wanted) << name << " differs";
+        failed = failed || bytes != wanted;
+    }
+    if (update && fs::exists(expect / "files")) {
+        fs::remove_all(expect / "files");
+        fs::create_directories(expect / "files");
+        for (const auto& [name, bytes] : files) {
+            WriteFile(expect / "files" / name, bytes);
+        }
+    } else if (fs::exists(expect / "files")) {
+        const std::map<std::string, std::string> wantedFiles = ReadTree(expect / "files");
+        EXPECT_EQ(files, wantedFiles) << "the files left in the folder differ";
+        failed = failed || files != wantedFiles;
+    }
+    if (failed || HasFailure()) {
+        const fs::path results = fs::current_path() / "scenario-results" / GetParam();
+        fs::remove_all(results);
+        for (const auto& [name, bytes] : got) {
+            WriteFile(results / ("got-" + name), bytes);
+        }
+        for (const auto& [name, bytes] : files) {
+            WriteFile(results / "got-files" / name, bytes);
+        }
+        ADD_FAILURE() << "what the run got is in " << results;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Scenario, ::testing::ValuesIn(ScenarioNames()),
+                         [](const ::testing::TestParamInfo<std::string>& testParam) {
+                             std::string name = testParam.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace dxv::test
