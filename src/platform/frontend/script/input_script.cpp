@@ -1,4 +1,4 @@
-#include "platform/frontend/headless/input_script.h"
+#include "platform/frontend/script/input_script.h"
 
 #include <cctype>
 #include <charconv>

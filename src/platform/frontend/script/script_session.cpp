@@ -1,0 +1,180 @@
+#include "platform/frontend/script/script_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/error.h"
+#include "platform/machine.h"
+#include "platform/render/screen_picture.h"
+#include "platform/text/text_dump.h"
+
+namespace dxv {
+
+namespace {
+
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool EndsWithPng(std::string path) {
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path.ends_with(".png");
+}
+
+bool IsEvent(const ScriptLine& line) {
+    return line.kind == ScriptLine::Kind::Key || line.kind == ScriptLine::Kind::Help ||
+           line.kind == ScriptLine::Kind::Mouse;
+}
+
+} // namespace
+
+ScriptOptions ScriptOptionsFromEnvironment() {
+    return ScriptOptions{Setting("DXV_INPUT"), Setting("DXV_SCREEN"), Setting("DXV_LOG")};
+}
+
+std::unique_ptr<ScriptSession> ScriptSession::Open(const ScriptOptions& options,
+                                                   std::string& error) {
+    std::unique_ptr<ScriptSession> session(new ScriptSession(options));
+    if (!options.inputPath.empty()) {
+        std::ifstream in(options.inputPath, std::ios::binary);
+        if (!in) {
+            error = "cannot read the input script " + options.inputPath;
+            return nullptr;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        try {
+            const std::vector<ScriptLine> lines = ParseInputScript(text);
+            session->script_.assign(lines.begin(), lines.end());
+        } catch (const std::runtime_error& e) {
+            error = options.inputPath + ": " + e.what();
+            return nullptr;
+        }
+        session->hasScript_ = true;
+    }
+    if (!options.logPath.empty()) {
+        session->log_ = std::fopen(options.logPath.c_str(), "wb");
+        if (session->log_ == nullptr) {
+            error = "cannot write the log " + options.logPath;
+            return nullptr;
+        }
+    }
+    return session;
+}
+
+ScriptSession::~ScriptSession() {
+    if (log_ != nullptr) {
+        std::fclose(log_);
+    }
+}
+
+void ScriptSession::Attach(Machine& machine) {
+    if (log_ != nullptr) {
+        machine.SetEventLog([this](const std::string& line) { WriteLogLine(line); });
+    }
+}
+
+void ScriptSession::WriteLogLine(const std::string& line) {
+    std::fputs(line.c_str(), log_);
+    std::fputc('\n', log_);
+    std::fflush(log_);
+}
+
+void ScriptSession::Snap(Machine& machine, const std::string& path) {
+    const std::string bytes = EndsWithPng(path) ? ScreenPng(machine) : DumpText(machine.Text());
+    if (!WriteWhole(path, bytes)) {
+        std::fprintf(stderr, "dxv: cannot write %s\n", path.c_str());
+    }
+}
+
+bool ScriptSession::NextTimedDue(Micros& due) const {
+    if (script_.empty()) {
+        return false;
+    }
+    const ScriptLine& line = script_.front();
+    if (line.kind == ScriptLine::Kind::Wait ||
+        (line.kind == ScriptLine::Kind::Snap && line.timed)) {
+        due = anchor_ + line.seconds;
+        return true;
+    }
+    return false;
+}
+
+void ScriptSession::TakeTimedLines(Machine& machine) {
+    if (!started_) {
+        // Times count from the moment the program first touches the script.
+        anchor_ = machine.Time().Now();
+        lastEvent_ = anchor_ - kEventSpacing;
+        started_ = true;
+    }
+    Micros due = 0;
+    while (NextTimedDue(due) && machine.Time().Now() >= due) {
+        const ScriptLine line = script_.front();
+        script_.pop_front();
+        if (line.kind == ScriptLine::Kind::Snap) {
+            Snap(machine, line.path);
+            anchor_ = machine.Time().Now();
+        } else {
+            anchor_ = due;
+        }
+    }
+}
+
+void ScriptSession::OnInputRead(Machine& machine) {
+    if (!hasScript_) {
+        return;
+    }
+    TakeTimedLines(machine);
+    while (!script_.empty() && script_.front().kind == ScriptLine::Kind::Snap &&
+           !script_.front().timed) {
+        Snap(machine, script_.front().path);
+        script_.pop_front();
+        anchor_ = machine.Time().Now();
+        TakeTimedLines(machine);
+    }
+    const Micros now = machine.Time().Now();
+    const bool inputPending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    if (script_.empty()) {
+        if (!inputPending) {
+            throw ProgramEnd{0};
+        }
+        return;
+    }
+    const ScriptLine& line = script_.front();
+    if (!IsEvent(line) || inputPending || now < lastEvent_ + kEventSpacing || now < anchor_) {
+        return;
+    }
+    switch (line.kind) {
+    case ScriptLine::Kind::Key:
+        machine.Keys().Press(line.key);
+        break;
+    case ScriptLine::Kind::Help:
+        machine.Keys().PressHelp();
+        break;
+    default:
+        machine.Mouse().MoveTo(line.x, line.y);
+        machine.Mouse().Click(line.left, line.right);
+        break;
+    }
+    script_.pop_front();
+    anchor_ = lastEvent_ = now;
+}
+
+void ScriptSession::Finish(Machine& machine) {
+    if (!options_.screenPath.empty()) {
+        Snap(machine, options_.screenPath);
+    }
+}
+
+} // namespace dxv
