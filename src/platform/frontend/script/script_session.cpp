@@ -144,15 +144,18 @@ void ScriptSession::OnInputRead(Machine& machine) {
         TakeTimedLines(machine);
     }
     const Micros now = machine.Time().Now();
-    const bool inputPending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     if (script_.empty()) {
-        if (!inputPending) {
+        // The run ends once the program has taken what the script gave it; a click is still
+        // owed to a mouse that is there to read it.
+        const bool clickOwed = machine.Mouse().Installed() && machine.Mouse().ClickPending();
+        if (!machine.Keys().HasKey() && !clickOwed) {
             throw ProgramEnd{0};
         }
         return;
     }
     const ScriptLine& line = script_.front();
-    if (!IsEvent(line) || inputPending || now < lastEvent_ + kEventSpacing || now < anchor_) {
+    if (!IsEvent(line) || machine.Keys().HasKey() || now < lastEvent_ + kEventSpacing ||
+        now < anchor_) {
         return;
     }
     switch (line.kind) {
