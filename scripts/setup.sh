@@ -6,6 +6,8 @@ packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode
+    libsdl2-dev xvfb xauth tmux
+    x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
 )
 
 missing=()

@@ -10,6 +10,12 @@
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/machine.h"
 #include "shell/program.h"
+#if DXV_WITH_SDL
+#include "platform/frontend/sdl/sdl_frontend.h"
+#endif
+#if DXV_WITH_TTY
+#include "platform/frontend/tty/tty_frontend.h"
+#endif
 
 namespace {
 
@@ -23,8 +29,16 @@ std::unique_ptr<Frontend> StartHeadless(Machine& machine, std::string& error) {
     return HeadlessFrontend::Start(machine, options, error);
 }
 
-constexpr std::array kFrontends{
-    FrontendEntry{"headless", [] { return true; }, StartHeadless},
+// Tried in this order when DXV_FRONTEND does not name one: the window when a display is
+// there, else the terminal, else headless.
+constexpr std::array kFrontends {
+#if DXV_WITH_SDL
+    FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
+#endif
+#if DXV_WITH_TTY
+        FrontendEntry{"tty", TtyAvailable, StartTtyFrontend},
+#endif
+        FrontendEntry{"headless", [] { return true; }, StartHeadless},
 };
 
 // DXV_DRIVE_A=/dir and so on map drive letters to host folders.
@@ -62,7 +76,10 @@ int main(int argc, char** argv) {
     try {
         status = RunProgram(program, CommandLineText(argc, argv));
     } catch (const std::exception& e) {
+        // Something the program cannot go on from: what it was writing is dropped, so the
+        // files on disk keep their old contents.
         std::fprintf(stderr, "dxv: %s\n", e.what());
+        machine.Files().AbandonAll();
     }
     machine.Shutdown(status);
     return status;

@@ -9,7 +9,8 @@ namespace dxv::test {
 HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder, const std::string& script,
                                  HeadlessOptions options) {
     machine_ = std::make_unique<Machine>(MakeRealClock(), DosPaths(folder.string()));
-    options.script.inputPath = (folder.parent_path() / (folder.filename().string() + ".input")).string();
+    options.script.inputPath =
+        (folder.parent_path() / (folder.filename().string() + ".input")).string();
     WriteFile(options.script.inputPath, script);
     std::string error;
     frontend_ = HeadlessFrontend::Start(*machine_, options, error);

@@ -1,0 +1,558 @@
+#include "platform/frontend/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/frontend/audio/sdl_audio.h"
+#include "platform/frontend/script/script_session.h"
+#include "platform/frontend/sdl/input_text.h"
+#include "platform/frontend/sdl/key_map.h"
+#include "platform/frontend/sdl/window_layout.h"
+#include "platform/frontend/sdl/window_settings.h"
+#include "platform/machine.h"
+#include "platform/render/composite.h"
+#include "platform/render/font_rom.h"
+
+namespace dxv {
+
+namespace {
+
+constexpr Micros kBlinkHalfPeriod = 500'000;  // blinking text: about 1 Hz
+constexpr Micros kCursorHalfPeriod = 266'667; // the text cursor: 16 frames on, 16 off
+// How long a waiting loop's read waits for input before it returns empty: 10 ms at first, and
+// 10 ms longer at each further read that finds nothing, up to 50 ms. Input ends the wait at
+// once; only a loop that watches the clock without waiting sees the longer steps.
+constexpr Micros kIdleWaitStep = 10'000;
+constexpr Micros kIdleWaitLimit = 50'000;
+constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
+constexpr int kFallbackRefresh = 60;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+static_assert(sizeof(Rgb) == 3, "the picture is uploaded as packed RGB24");
+
+bool Phase(Micros now, Micros halfPeriod) {
+    return (now / halfPeriod) % 2 == 0;
+}
+
+bool ScreenBlinks(const TextPlane& text) {
+    for (int row = 1; row <= TextPlane::kRows; ++row) {
+        for (int column = 1; column <= TextPlane::kColumns; ++column) {
+            if ((text.AttributeAt(row, column) & colour::kBlink) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// DXV_SCALE=N: the window's scale for this start, whatever the settings say; 0 when unset.
+int ScaleOverride() {
+    const char* text = std::getenv("DXV_SCALE");
+    if (text == nullptr) {
+        return 0;
+    }
+    const std::string_view value(text);
+    int scale = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+    const bool valid = ec == std::errc() && end == value.data() + value.size() && scale >= 1 &&
+                       scale <= WindowSettings::kMaxScale;
+    return valid ? scale : 0;
+}
+
+// The machine in a desktop window: the composite picture scaled, the PC keyboard and the
+// input method, the mouse, and the beeper through the audio device.
+class SdlFrontend final : public Frontend {
+public:
+    static std::unique_ptr<Frontend> Start(Machine& machine, std::string& error);
+    ~SdlFrontend() override;
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    void OnInputRead(Machine& machine, bool idle) override;
+    void WaitUntil(Machine& machine, Micros deadline) override;
+    void OnSound(Machine& machine) override;
+    void Finish(Machine& machine, int status) override;
+
+private:
+    SdlFrontend() = default;
+    bool OpenWindow(std::string& error);
+    void UpdateLayout();
+
+    // Handles the events there are, waiting up to `timeout` for the first one; true when one
+    // of them was a key or a button for the program.
+    bool Pump(Machine& machine, Micros timeout);
+    bool Handle(Machine& machine, const SDL_Event& event);
+    bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
+    void HandleButton(Machine& machine, const SDL_MouseButtonEvent& button);
+    void PlaceMouse(Machine& machine, int x, int y);
+    void ShowComposition(const char* utf8, int start, int length);
+    [[noreturn]] void Close(Machine& machine);
+    void ToggleFullScreen();
+    void SyncInputMethod(Machine& machine);
+
+    // Whether the window shows something other than what it would show now.
+    bool FrameWanted(const Machine& machine, Micros now);
+    // How long until a frame is to be presented.
+    Micros FrameWait(const Machine& machine, Micros now);
+    void PresentIfDue(Machine& machine);
+    void Trace(const char* what, Micros now);
+
+    std::unique_ptr<ScriptSession> session_;
+    std::unique_ptr<SdlAudio> audio_;
+    FontRom font_;
+    // DXV_TRACE_FRAMES=<file>: a line "input <micros>" for each key or click taken and
+    // "frame <micros>" for each frame presented, on the machine clock (for measuring).
+    std::FILE* trace_ = nullptr;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool videoStarted_ = false;
+    std::vector<Rgb> pixels_ = std::vector<Rgb>(kScreenWidth * kScreenHeight);
+    PictureRect picture_;     // in the renderer's pixels
+    double windowToArea_ = 1; // renderer pixels per window coordinate
+    Micros frameInterval_ = kMicrosPerSecond / kFallbackRefresh;
+
+    std::filesystem::path settingsPath_;
+    WindowSettings loaded_;
+    WindowSettings settings_;
+
+    // What the window shows now.
+    bool shownValid_ = false;
+    std::uint64_t shownRevision_ = 0;
+    bool shownBlink_ = true;
+    bool shownCursor_ = true;
+    Micros lastPresent_ = 0;
+
+    Composition composition_;
+    bool compositionChanged_ = false;
+    bool frontEndOn_ = false;
+    SDL_Rect inputRect_{};
+    Micros idleWait_ = 0;
+    int mouseDotX_ = -1;
+    int mouseDotY_ = -1;
+    bool leftDown_ = false;
+    bool rightDown_ = false;
+};
+
+std::unique_ptr<Frontend> SdlFrontend::Start(Machine& machine, std::string& error) {
+    std::unique_ptr<SdlFrontend> frontend(new SdlFrontend());
+    frontend->session_ = ScriptSession::Open(ScriptOptionsFromEnvironment(), error);
+    if (!frontend->session_) {
+        return nullptr;
+    }
+    if (!frontend->font_.Load(FindFontRom())) {
+        error = "the font ROM is missing: " + FindFontRom();
+        return nullptr;
+    }
+    if (const char* trace = std::getenv("DXV_TRACE_FRAMES"); trace != nullptr && *trace) {
+        frontend->trace_ = std::fopen(trace, "w");
+    }
+    frontend->settingsPath_ = WindowSettingsPath();
+    if (!frontend->settingsPath_.empty()) {
+        frontend->loaded_ = LoadWindowSettings(frontend->settingsPath_);
+    }
+    frontend->settings_ = frontend->loaded_;
+    if (!frontend->OpenWindow(error)) {
+        return nullptr;
+    }
+    frontend->audio_ = SdlAudio::Open();
+    machine.Mouse().SetInstalled(true);
+    machine.SetFmPresent(frontend->audio_ != nullptr && !machine.Commands().Find("BGM").empty());
+    frontend->session_->Attach(machine);
+    machine.AttachFrontend(frontend.get());
+    return frontend;
+}
+
+bool SdlFrontend::OpenWindow(std::string& error) {
+    // Long compositions arrive whole rather than cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A game left waiting on its title screen lets the desktop's screen saver come on.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    const int forced = ScaleOverride();
+    int scale = forced != 0 ? forced : settings_.scale;
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
+        scale = std::clamp(scale, 1, std::max(fits, 1));
+    }
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale, kScreenHeight * scale, flags);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (renderer_ != nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     kScreenWidth, kScreenHeight);
+    }
+    if (texture_ == nullptr) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    // The program draws its own pointer, as the old machine's mouse driver did.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    UpdateLayout();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+SdlFrontend::~SdlFrontend() {
+    audio_.reset();
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Quit();
+    if (trace_ != nullptr) {
+        std::fclose(trace_);
+    }
+}
+
+void SdlFrontend::UpdateLayout() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    picture_ = FitPicture(width, height);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    windowToArea_ = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : kFallbackRefresh;
+    frameInterval_ = kMicrosPerSecond / refresh;
+    inputRect_ = SDL_Rect{};
+    shownValid_ = false;
+}
+
+void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
+    SyncInputMethod(machine);
+    const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    idleWait_ = idle && !pending ? std::min(idleWait_ + kIdleWaitStep, kIdleWaitLimit) : 0;
+    const Micros now = machine.Time().Now();
+    Micros wait = std::min(idleWait_, FrameWait(machine, now));
+    if (Micros due = 0; session_->NextTimedDue(due)) {
+        wait = std::clamp(due - now, Micros{0}, wait);
+    }
+    if (Pump(machine, wait)) {
+        idleWait_ = 0;
+    }
+    PresentIfDue(machine);
+    if (session_->HasScript()) {
+        session_->OnInputRead(machine);
+    }
+}
+
+void SdlFrontend::WaitUntil(Machine& machine, Micros deadline) {
+    for (;;) {
+        session_->TakeTimedLines(machine);
+        SyncInputMethod(machine);
+        PresentIfDue(machine);
+        const Micros now = machine.Time().Now();
+        if (audio_) {
+            audio_->Update(machine.Beeper(), now);
+        }
+        if (now >= deadline) {
+            return;
+        }
+        Micros until = deadline;
+        if (Micros due = 0; session_->NextTimedDue(due)) {
+            until = std::clamp(due, now, deadline);
+        }
+        if (Pump(machine, std::min(until - now, FrameWait(machine, now)))) {
+            return;
+        }
+    }
+}
+
+void SdlFrontend::OnSound(Machine& machine) {
+    if (audio_) {
+        audio_->Update(machine.Beeper(), machine.Time().Now());
+    }
+}
+
+void SdlFrontend::Finish(Machine& machine, int /*status*/) {
+    session_->Finish(machine);
+    if (!settingsPath_.empty() && settings_ != loaded_ &&
+        !SaveWindowSettings(settingsPath_, settings_)) {
+        std::fprintf(stderr, "dxv: cannot write %s\n", settingsPath_.c_str());
+    }
+}
+
+bool SdlFrontend::Pump(Machine& machine, Micros timeout) {
+    SDL_Event event;
+    const auto milliseconds = static_cast<int>(std::min<Micros>(timeout / 1000, 1'000'000));
+    bool got = milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) != 0
+                                : SDL_PollEvent(&event) != 0;
+    if (!got && milliseconds == 0 && timeout > 0) {
+        // Under a millisecond left: sleep it off rather than poll.
+        std::this_thread::sleep_for(std::chrono::microseconds(timeout));
+    }
+    bool input = false;
+    while (got) {
+        input = Handle(machine, event) || input;
+        got = SDL_PollEvent(&event) != 0;
+    }
+    return input;
+}
+
+bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        Close(machine);
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Close(machine);
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateLayout();
+            if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0 &&
+                WholeScale(picture_) >= 1) {
+                settings_.scale = WholeScale(picture_);
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            shownValid_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    case SDL_KEYDOWN:
+        return HandleKey(machine, event.key);
+    case SDL_TEXTINPUT:
+        for (const std::string& character : SjisCharacters(event.text.text)) {
+            machine.Keys().Press(character);
+        }
+        Trace("input", machine.Time().Now());
+        ShowComposition("", 0, 0);
+        return true;
+    case SDL_TEXTEDITING:
+        ShowComposition(event.edit.text, event.edit.start, event.edit.length);
+        return false;
+    case SDL_TEXTEDITING_EXT:
+        ShowComposition(event.editExt.text, event.editExt.start, event.editExt.length);
+        SDL_free(event.editExt.text);
+        return false;
+    case SDL_MOUSEMOTION:
+        PlaceMouse(machine, event.motion.x, event.motion.y);
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleButton(machine, event.button);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SdlFrontend::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
+    const KeyAction action = MapKey(key.keysym.sym, key.keysym.mod);
+    switch (action.kind) {
+    case KeyAction::Kind::ToggleFullScreen:
+        if (key.repeat == 0) {
+            ToggleFullScreen();
+        }
+        return false;
+    case KeyAction::Kind::Help:
+        machine.Keys().PressHelp();
+        break;
+    case KeyAction::Kind::Key:
+        machine.Keys().Press(action.code);
+        break;
+    case KeyAction::Kind::None:
+        return false;
+    }
+    Trace("input", machine.Time().Now());
+    return true;
+}
+
+void SdlFrontend::HandleButton(Machine& machine, const SDL_MouseButtonEvent& button) {
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    PlaceMouse(machine, button.x, button.y);
+    if (button.button == SDL_BUTTON_LEFT) {
+        leftDown_ = down;
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+        rightDown_ = down;
+    } else {
+        return;
+    }
+    machine.Mouse().SetButtons(leftDown_, rightDown_);
+    if (down) {
+        // Held for the next read even when the button is up again before it.
+        machine.Mouse().Click(button.button == SDL_BUTTON_LEFT, button.button == SDL_BUTTON_RIGHT);
+        Trace("input", machine.Time().Now());
+    }
+}
+
+void SdlFrontend::PlaceMouse(Machine& machine, int x, int y) {
+    int dotX = 0;
+    int dotY = 0;
+    AreaToDot(picture_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
+              dotX, dotY);
+    if (dotX != mouseDotX_ || dotY != mouseDotY_) {
+        mouseDotX_ = dotX;
+        mouseDotY_ = dotY;
+        machine.Mouse().MoveTo(dotX, dotY);
+    }
+}
+
+void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
+    Composition composition = MakeComposition(utf8 == nullptr ? "" : utf8, start, length);
+    if (composition != composition_) {
+        composition_ = std::move(composition);
+        compositionChanged_ = true;
+    }
+}
+
+void SdlFrontend::Close(Machine& machine) {
+    // Files being written are dropped so every file on disk keeps whole contents.
+    machine.Files().AbandonAll();
+    throw ProgramEnd{0};
+}
+
+void SdlFrontend::ToggleFullScreen() {
+    settings_.fullScreen = !settings_.fullScreen;
+    SDL_SetWindowFullscreen(window_, settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateLayout();
+}
+
+void SdlFrontend::SyncInputMethod(Machine& machine) {
+    const TextPlane& text = machine.Text();
+    const bool on = machine.Keys().FrontEnd();
+    if (on != frontEndOn_) {
+        // A fresh start of text input: the input method drops what it was composing, and
+        // when switched on it starts at the text cursor.
+        frontEndOn_ = on;
+        SDL_StopTextInput();
+        inputRect_ = SDL_Rect{};
+        ShowComposition("", 0, 0);
+    }
+    const PictureRect cell = DotsToArea(picture_, (text.Column() - 1) * kCellWidth,
+                                        (text.Row() - 1) * kCellHeight, kCellWidth, kCellHeight);
+    const SDL_Rect rect{static_cast<int>(cell.x / windowToArea_),
+                        static_cast<int>(cell.y / windowToArea_),
+                        static_cast<int>(cell.width / windowToArea_),
+                        static_cast<int>(cell.height / windowToArea_)};
+    if (rect.x != inputRect_.x || rect.y != inputRect_.y || rect.w != inputRect_.w ||
+        rect.h != inputRect_.h) {
+        inputRect_ = rect;
+        SDL_SetTextInputRect(&inputRect_);
+    }
+    if (SDL_IsTextInputActive() == SDL_FALSE) {
+        SDL_StartTextInput();
+    }
+}
+
+bool SdlFrontend::FrameWanted(const Machine& machine, Micros now) {
+    if (!shownValid_ || compositionChanged_ || machine.DisplayRevision() != shownRevision_) {
+        return true;
+    }
+    const TextPlane& text = machine.Text();
+    if (Phase(now, kCursorHalfPeriod) != shownCursor_ && text.CursorVisible()) {
+        return true;
+    }
+    if (Phase(now, kBlinkHalfPeriod) != shownBlink_) {
+        if (ScreenBlinks(text)) {
+            return true;
+        }
+        shownBlink_ = !shownBlink_; // nothing blinks: the new phase looks the same
+    }
+    return false;
+}
+
+Micros SdlFrontend::FrameWait(const Machine& machine, Micros now) {
+    if (FrameWanted(machine, now)) {
+        return std::max<Micros>(0, lastPresent_ + frameInterval_ - now);
+    }
+    Micros wait = kNoFrameDue;
+    if (machine.Text().CursorVisible()) {
+        wait = kCursorHalfPeriod - now % kCursorHalfPeriod;
+    }
+    return std::min(wait, kBlinkHalfPeriod - now % kBlinkHalfPeriod);
+}
+
+void SdlFrontend::PresentIfDue(Machine& machine) {
+    const Micros now = machine.Time().Now();
+    if (!FrameWanted(machine, now) || now < lastPresent_ + frameInterval_) {
+        return;
+    }
+    const CompositeOptions options{Phase(now, kBlinkHalfPeriod), Phase(now, kCursorHalfPeriod)};
+    const TextPlane& text = machine.Text();
+    Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
+              pixels_.data());
+    if (!composition_.characters.empty()) {
+        DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * sizeof(Rgb));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect target{picture_.x, picture_.y, picture_.width, picture_.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+
+    shownValid_ = true;
+    compositionChanged_ = false;
+    shownRevision_ = machine.DisplayRevision();
+    shownBlink_ = options.blinkVisible;
+    shownCursor_ = options.textCursorVisible;
+    lastPresent_ = now;
+    Trace("frame", machine.Time().Now());
+}
+
+void SdlFrontend::Trace(const char* what, Micros now) {
+    if (trace_ != nullptr) {
+        std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(now));
+        std::fflush(trace_);
+    }
+}
+
+} // namespace
+
+bool SdlDisplayAvailable() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<Frontend> StartSdlFrontend(Machine& machine, std::string& error) {
+    return SdlFrontend::Start(machine, error);
+}
+
+} // namespace dxv

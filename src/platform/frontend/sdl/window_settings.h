@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace dxv {
+
+// What the window remembers from one start to the next.
+struct WindowSettings {
+    static constexpr int kMaxScale = 16;
+    int scale = 2; // the picture's whole scale in a window
+    bool fullScreen = false;
+    bool operator==(const WindowSettings&) const = default;
+};
+
+// The settings file: $XDG_CONFIG_HOME/dxv/window.conf, else ~/.config/dxv/window.conf; empty
+// when neither folder is known.
+std::filesystem::path WindowSettingsPath();
+
+// "scale=N" and "fullscreen=0|1" lines; anything else, and values out of range, leave the
+// defaults.
+WindowSettings ParseWindowSettings(std::string_view text);
+std::string FormatWindowSettings(const WindowSettings& settings);
+
+// Reads the file (the defaults when it is missing or unreadable).
+WindowSettings LoadWindowSettings(const std::filesystem::path& path);
+// Writes the file whole: a temporary file beside it is renamed over it, so a crash never
+// leaves half a file. False when it cannot be written.
+bool SaveWindowSettings(const std::filesystem::path& path, const WindowSettings& settings);
+
+} // namespace dxv

@@ -1,0 +1,435 @@
+// The real dxv in a real terminal: run under tmux with DXV_FRONTEND=tty, typed at with
+// send-keys and read back with capture-pane. The pane shows the same text rows as the
+// headless dump of the same state, the program answers the same keys, and the terminal is
+// given back whichever way the program ends.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/temp_folder.h"
+
+extern char** environ;
+
+namespace dxv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kPaneColumns = 100;
+constexpr int kPaneRows = 30;
+// Where the 80 x 25 screen sits in that pane.
+constexpr int kLeft = (kPaneColumns - 80) / 2;
+constexpr int kTop = (kPaneRows - 25) / 2;
+// Generous: the title animates on the real clock, and test machines can be slow.
+constexpr auto kPatience = 60s;
+
+const std::string kPressAnyKey = "何かキーを押して下さい";
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+// The environment of the runs: ours without DXV_ settings (the test gives its own), in a
+// UTF-8 locale so tmux measures characters as a UTF-8 terminal does.
+std::vector<std::string> CleanEnvironment(const std::vector<std::string>& settings) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("DXV_") && !entry.starts_with("TMUX") &&
+            !entry.starts_with("LC_ALL=")) {
+            env.emplace_back(entry);
+        }
+    }
+    env.emplace_back("LC_ALL=C.UTF-8");
+    env.insert(env.end(), settings.begin(), settings.end());
+    return env;
+}
+
+// Runs a program in `folder` and collects its standard output and exit status.
+Output Run(std::vector<std::string> argv, const std::vector<std::string>& settings = {},
+           const std::string& folder = ".") {
+    std::vector<std::string> env = CleanEnvironment(settings);
+    std::vector<char*> argvPtrs;
+    for (auto& a : argv) {
+        argvPtrs.push_back(a.data());
+    }
+    argvPtrs.push_back(nullptr);
+    std::vector<char*> envPtrs;
+    for (auto& e : env) {
+        envPtrs.push_back(e.data());
+    }
+    envPtrs.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int rc =
+        posix_spawn(&pid, argvPtrs[0], &actions, nullptr, argvPtrs.data(), envPtrs.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    Output result;
+    if (rc == 0) {
+        // Read until the program has ended, not until the pipe closes: a tmux server the
+        // command starts keeps the pipe open.
+        ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (bool ended = false;;) {
+            pollfd readable{out[0], POLLIN, 0};
+            ::poll(&readable, 1, ended ? 0 : 20);
+            ssize_t n = 0;
+            while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
+                result.out.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (ended || n == 0) {
+                break;
+            }
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                ended = true;
+            }
+        }
+        if (result.status < 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+    ::close(out[0]);
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Quoted for sh.
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// A tmux server of its own (its own socket, in a folder of its own so nothing is left behind;
+// no configuration file), killed at the end.
+class Tmux {
+public:
+    Tmux() : socket_(home_ / "socket") {}
+    ~Tmux() { Command({"kill-server"}); }
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+
+    Output Command(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{DXV_TMUX, "-S", socket_, "-f", "/dev/null"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Run(argv);
+    }
+
+    // Starts a pane of `columns` x `rows` running `shellCommand` in `folder`;
+    // `alternateScreen` off makes the pane ignore the program's alternate screen, so its last
+    // screen stays to be read.
+    void Start(const fs::path& folder, const std::string& shellCommand, bool alternateScreen,
+               int columns = kPaneColumns, int rows = kPaneRows) {
+        const Output started = Command({"start-server", ";", "set-option", "-g", "alternate-screen",
+                                        alternateScreen ? "on" : "off", ";", "new-session", "-d",
+                                        "-s", "dxv", "-x", std::to_string(columns), "-y",
+                                        std::to_string(rows), "-c", folder.string(), shellCommand});
+        ASSERT_EQ(started.status, 0) << started.out;
+    }
+    void Resize(int columns, int rows) const {
+        Command({"resize-window", "-t", "dxv", "-x", std::to_string(columns), "-y",
+                 std::to_string(rows)});
+    }
+
+    std::string Capture() const { return Command({"capture-pane", "-p", "-t", "dxv"}).out; }
+    std::string Format(const std::string& format) const {
+        std::string out = Command({"display-message", "-p", "-t", "dxv", format}).out;
+        while (!out.empty() && out.back() == '\n') {
+            out.pop_back();
+        }
+        return out;
+    }
+    void SendKeys(const std::vector<std::string>& keys) const {
+        std::vector<std::string> args{"send-keys", "-t", "dxv"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        Command(args);
+    }
+
+    // Polls the pane until `done` holds for what it shows; false when patience ran out.
+    bool WaitFor(const std::function<bool(const std::string&)>& done) const {
+        for (auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kPatience;
+             std::this_thread::sleep_for(50ms)) {
+            if (done(Capture())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool WaitForText(const std::string& text) const {
+        return WaitFor(
+            [&](const std::string& pane) { return pane.find(text) != std::string::npos; });
+    }
+
+private:
+    TempFolder home_;
+    std::string socket_;
+};
+
+// The 80 x 25 screen out of a captured pane: its rows with the margin taken off and trailing
+// blanks trimmed, as the headless text dump writes them.
+std::vector<std::string> ScreenRows(const std::string& pane) {
+    std::vector<std::string> lines = Lines(pane);
+    lines.resize(kPaneRows);
+    std::vector<std::string> rows;
+    for (int i = kTop; i < kTop + 25; ++i) {
+        std::string line = lines[static_cast<std::size_t>(i)];
+        EXPECT_EQ(line.find_first_not_of(' '),
+                  line.empty() ? std::string::npos : std::string::size_type{kLeft})
+            << "row " << i - kTop + 1 << " is not centred: " << line;
+        line.erase(0, std::min<std::size_t>(line.size(), kLeft));
+        line.erase(line.find_last_not_of(' ') + 1);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The pane's shell line: the terminal settings before and after dxv, then its exit status
+// (written last, so once it is there everything is).
+std::string Wrapper(const std::vector<std::string>& args,
+                    const std::vector<std::string>& settings = {}) {
+    std::string dxv = "env DXV_FRONTEND=tty DXV_FONT_ROM=" + Quoted(DXV_TEST_FONT_ROM);
+    for (const std::string& setting : settings) {
+        dxv += " " + Quoted(setting);
+    }
+    dxv += " " + Quoted(DXV_TEST_BINARY);
+    for (const std::string& arg : args) {
+        dxv += " " + Quoted(arg);
+    }
+    return "ulimit -c 0; stty -g > stty-before; " + dxv +
+           "; status=$?; stty -g > stty-after; echo $status > status; exec cat";
+}
+
+// Waits for the wrapper to write dxv's exit status.
+int WaitForStatus(const fs::path& folder) {
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience; std::this_thread::sleep_for(50ms)) {
+        const std::string status = ReadWhole(folder / "status");
+        if (!status.empty() && status.back() == '\n') {
+            return std::stoi(status);
+        }
+    }
+    return -1;
+}
+
+// The pid of dxv, the pane shell's child.
+pid_t DxvPid(const Tmux& tmux) {
+    const std::string shell = tmux.Format("#{pane_pid}");
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::istringstream stat(ReadWhole(entry.path() / "stat"));
+        std::string pid;
+        std::string command;
+        std::string state;
+        std::string parent;
+        stat >> pid >> command >> state >> parent;
+        if (parent == shell && command == "(dxv)") {
+            return static_cast<pid_t>(std::stoi(pid));
+        }
+    }
+    return -1;
+}
+
+// The headless text dump of the title screen, from the same binary with a mouse as the
+// terminal has.
+std::string HeadlessTitle() {
+    TempFolder folder;
+    folder.Write("input", "key RETURN\n");
+    const Output run =
+        Run({DXV_TEST_BINARY},
+            {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM, "DXV_MOUSE=1",
+             "DXV_INPUT=" + folder / "input", "DXV_SCREEN=" + folder / "screen.txt"},
+            folder.Path());
+    EXPECT_EQ(run.status, 0);
+    return folder.Read("screen.txt");
+}
+
+enum class Ending { Key, Click, CtrlC, Terminate, Crash };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    int status;
+};
+
+// Every test here needs tmux; without it they are skipped, not failed.
+class TmuxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(DXV_TMUX)) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+    }
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalEnding : public TmuxTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true);
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    // Taken over: the alternate screen, no cursor, no line wrap, mouse reports in SGR form.
+    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_button_flag}"
+                          "#{mouse_sgr_flag}"),
+              "10011");
+
+    switch (GetParam().ending) {
+    case Ending::Key:
+        EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
+        tmux.SendKeys({"Enter"});
+        break;
+    case Ending::Click:
+        // A mouse move is not a key: the title stays. A left click, as xterm reports it, ends
+        // the title.
+        tmux.SendKeys({"-l", "\x1b[<35;51;15M"});
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(folder.Has("status"));
+        EXPECT_NE(tmux.Capture().find(kPressAnyKey), std::string::npos);
+        tmux.SendKeys({"-l", "\x1b[<0;51;15M\x1b[<0;51;15m"});
+        break;
+    case Ending::CtrlC:
+        tmux.SendKeys({"C-c"});
+        break;
+    case Ending::Terminate:
+        ASSERT_EQ(::kill(DxvPid(tmux), SIGTERM), 0);
+        break;
+    case Ending::Crash:
+        ASSERT_EQ(::kill(DxvPid(tmux), SIGSEGV), 0);
+        break;
+    }
+    EXPECT_EQ(WaitForStatus(folder.Path()), GetParam().status);
+    ASSERT_TRUE(folder.Has("stty-after"));
+    EXPECT_EQ(folder.Read("stty-after"), folder.Read("stty-before"));
+    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_button_flag}"
+                          "#{mouse_sgr_flag}#{mouse_standard_flag}"),
+              "011000");
+    EXPECT_EQ(tmux.Capture().find(kPressAnyKey), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
+                         ::testing::Values(EndingCase{"Key", Ending::Key, 0},
+                                           EndingCase{"Click", Ending::Click, 0},
+                                           EndingCase{"CtrlC", Ending::CtrlC, 130},
+                                           EndingCase{"Sigterm", Ending::Terminate, 128 + SIGTERM},
+                                           EndingCase{"Crash", Ending::Crash, 128 + SIGSEGV}),
+                         [](const ::testing::TestParamInfo<EndingCase>& testParam) {
+                             return std::string(testParam.param.name);
+                         });
+
+// The lock utility typed at in the terminal ends as its headless scenario does.
+TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({"-L"}), false);
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"元ファイル名は", "NOSUCH.TXT"}, {"新ファイル名は", "OUT.DAT"}, {"PassWord", "pw"}};
+    for (const auto& [prompt, typed] : steps) {
+        ASSERT_TRUE(tmux.WaitForText(prompt)) << tmux.Capture();
+        tmux.SendKeys({"-l", typed});
+        ASSERT_TRUE(tmux.WaitForText(typed == "pw" ? "**" : typed)) << tmux.Capture();
+        tmux.SendKeys({"Enter"});
+    }
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    const std::string expected = ReadWhole(fs::path(DXV_TEST_SOURCE_DIR) /
+                                           "scenarios/lock-missing-source/expect/screen.txt");
+    ASSERT_NE(expected.find("ﾌｧｲﾙがありません"), std::string::npos);
+    EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(expected));
+}
+
+// The input script drives the terminal too, on the real clock: the lock scenario's script
+// leaves the screen its headless run expects.
+TEST_F(TmuxTest, InputScriptReplaysTheLockScenario) {
+    TempFolder folder;
+    Tmux tmux;
+    const fs::path scenario = fs::path(DXV_TEST_SOURCE_DIR) / "scenarios/lock-missing-source";
+    tmux.Start(folder.Path(),
+               Wrapper({"-L"}, {"DXV_INPUT=" + (scenario / "input").string(),
+                                "DXV_SCREEN=" + folder / "screen.txt"}),
+               true);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(folder.Read("screen.txt"), ReadWhole(scenario / "expect/screen.txt"));
+}
+
+// What goes to standard error while the game runs waits for the shell's screen: here the
+// screen dump that cannot be written, reported as the program ends.
+TEST_F(TmuxTest, StandardErrorIsShownAfterTheGameNotOnIt) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}, {"DXV_SCREEN=" + folder / "missing/screen.txt"}), true);
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_TRUE(tmux.WaitForText("dxv: cannot write " + folder / "missing/screen.txt"))
+        << tmux.Capture();
+}
+
+// A terminal smaller than the screen gets a message, and the game waits until it fits.
+TEST_F(TmuxTest, SmallTerminalWaitsWithAMessageUntilTheScreenFits) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true, 70, 20);
+    ASSERT_TRUE(tmux.WaitForText("DXV needs a terminal of at least 80 x 25")) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("this one is 70 x 20"), std::string::npos);
+    tmux.Resize(kPaneColumns, kPaneRows);
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+}
+
+} // namespace
+} // namespace dxv::test
