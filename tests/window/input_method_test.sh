@@ -38,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Everything the user runs is copied in, so the test does not depend on who may read the build.
-mkdir -p "$home/.config/fcitx5" "$temp/work" "$temp/runtime"
+mkdir -p "$home/.config/fcitx5" "$temp/run" "$temp/runtime"
 cp "$dxv" "$temp/dxv"
 cp "$rom" "$temp/dxv-font.rom"
 # One input method group with mozc in it, active in every window from the start.
@@ -71,7 +71,7 @@ cat >"$temp/session.sh" <<'EOF'
 # user writes goes to work/.
 set -euo pipefail
 temp=$1
-out=$temp/work
+out=$temp/run
 fcitx5 -d >"$out/fcitx5.log" 2>&1
 for _ in $(seq 100); do
     if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -104,7 +104,7 @@ chmod 755 "$temp" "$temp/session.sh"
 
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody:nogroup "$home" "$temp/work" "$temp/runtime"
+    chown -R nobody:nogroup "$home" "$temp/run" "$temp/runtime"
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 chmod 700 "$temp/runtime"
@@ -127,12 +127,12 @@ env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR
     DISPLAY=":$display" XMODIFIERS=@im=fcitx SDL_IM_MODULE=fcitx LANG=C.UTF-8 \
     "${as_user[@]}" timeout 120 dbus-run-session -- bash "$temp/session.sh" "$temp" || status=$?
 
-screen=$temp/work/screen.txt
+screen=$temp/run/screen.txt
 if [ "$status" -ne 0 ] || ! grep -q '日本語' "$screen" 2>/dev/null; then
     echo "FAIL: no 日本語 at the line input (the session ended with status $status)"
     echo "--- screen"; cat "$screen" 2>/dev/null || true
-    echo "--- dxv"; grep -v '^ALSA' "$temp/work/dxv.log" 2>/dev/null || true
-    echo "--- fcitx5"; tail -20 "$temp/work/fcitx5.log" 2>/dev/null || true
+    echo "--- dxv"; grep -v '^ALSA' "$temp/run/dxv.log" 2>/dev/null || true
+    echo "--- fcitx5"; tail -20 "$temp/run/fcitx5.log" 2>/dev/null || true
     exit 1
 fi
 echo "the committed text reached the line input: $(grep '日本語' "$screen")"
