@@ -63,12 +63,12 @@ cat >"$home/.config/fcitx5/config" <<'EOF'
 [Behavior]
 ActiveByDefault=True
 EOF
-printf 'snap %s/work/ready.txt\nwait 60\n' "$temp" >"$temp/input"
+printf 'snap %s/run/ready.txt\nwait 60\n' "$temp" >"$temp/input"
 
 cat >"$temp/session.sh" <<'EOF'
 #!/usr/bin/env bash
 # Inside the user's own D-Bus session: the input method, then dxv, then the typing. What the
-# user writes goes to work/.
+# user writes goes to run/.
 set -euo pipefail
 temp=$1
 out=$temp/run
