@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "../tests/support/child_process.h"
 
 namespace {
 
@@ -33,30 +31,12 @@ fs::path MakeRunFolder() {
 }
 
 int RunOnce(const fs::path& folder) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
-    }
+    std::vector<std::string> env = dxv::test::InheritedEnvironment("DXV_");
     env.push_back("DXV_FRONTEND=headless");
     env.push_back("DXV_INPUT=" + (folder / "input").string());
     env.push_back("DXV_FONT_ROM=" DXV_TEST_FONT_ROM);
-    std::vector<char*> envPtrs;
-    for (auto& e : env) {
-        envPtrs.push_back(e.data());
-    }
-    envPtrs.push_back(nullptr);
-    std::string binary = DXV_TEST_BINARY;
-    std::string lockSwitch = "-L";
-    char* argv[] = {binary.data(), lockSwitch.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envPtrs.data());
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
+    return dxv::test::WaitChild(dxv::test::StartChild(
+        {DXV_TEST_BINARY, "-L"}, env, dxv::test::ChildOptions{.folder = folder.string()}));
 }
 
 void BM_HeadlessRunOf1000Keys(benchmark::State& state) {

@@ -14,20 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "../support/child_process.h"
 #include "../support/file_tree.h"
 #include "../support/temp_folder.h"
-
-extern char** environ;
 
 namespace dxv::test {
 namespace {
@@ -67,40 +61,11 @@ std::vector<std::string> Words(const std::string& line) {
 // Runs the binary in `folder` with the given settings; returns its exit status.
 int RunBinary(const fs::path& folder, const std::vector<std::string>& args,
               const std::vector<std::string>& settings) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string_view(*e).rfind("DXV_", 0) != 0) {
-            env.emplace_back(*e);
-        }
-    }
+    std::vector<std::string> env = InheritedEnvironment("DXV_");
     env.insert(env.end(), settings.begin(), settings.end());
     std::vector<std::string> argv{DXV_TEST_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argvPtrs;
-    for (auto& a : argv) {
-        argvPtrs.push_back(a.data());
-    }
-    argvPtrs.push_back(nullptr);
-    std::vector<char*> envPtrs;
-    for (auto& e : env) {
-        envPtrs.push_back(e.data());
-    }
-    envPtrs.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int rc =
-        posix_spawn(&pid, DXV_TEST_BINARY, &actions, nullptr, argvPtrs.data(), envPtrs.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WaitChild(StartChild(argv, env, ChildOptions{.folder = folder.string()}));
 }
 
 class Scenario : public ::testing::TestWithParam<std::string> {};

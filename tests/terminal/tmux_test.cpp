@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/child_process.h"
 #include "../support/temp_folder.h"
-
-extern char** environ;
 
 namespace dxv::test {
 namespace {
@@ -49,11 +47,9 @@ struct Output {
 // UTF-8 locale so tmux measures characters as a UTF-8 terminal does.
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& settings) {
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        if (!entry.starts_with("DXV_") && !entry.starts_with("TMUX") &&
-            !entry.starts_with("LC_ALL=")) {
-            env.emplace_back(entry);
+    for (const std::string& entry : InheritedEnvironment("DXV_")) {
+        if (!entry.starts_with("TMUX") && !entry.starts_with("LC_ALL=")) {
+            env.push_back(entry);
         }
     }
     env.emplace_back("LC_ALL=C.UTF-8");
@@ -64,32 +60,13 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& settin
 // Runs a program in `folder` and collects its standard output and exit status.
 Output Run(std::vector<std::string> argv, const std::vector<std::string>& settings = {},
            const std::string& folder = ".") {
-    std::vector<std::string> env = CleanEnvironment(settings);
-    std::vector<char*> argvPtrs;
-    for (auto& a : argv) {
-        argvPtrs.push_back(a.data());
-    }
-    argvPtrs.push_back(nullptr);
-    std::vector<char*> envPtrs;
-    for (auto& e : env) {
-        envPtrs.push_back(e.data());
-    }
-    envPtrs.push_back(nullptr);
-
     int out[2];
-    if (::pipe(out) != 0) {
+    if (::pipe2(out, O_CLOEXEC) != 0) {
         return {};
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int rc =
-        posix_spawn(&pid, argvPtrs[0], &actions, nullptr, argvPtrs.data(), envPtrs.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartChild(std::move(argv), CleanEnvironment(settings),
+                                 ChildOptions{.folder = folder, .outputFd = out[1]});
+    const int rc = pid > 0 ? 0 : -1;
     ::close(out[1]);
     Output result;
     if (rc == 0) {

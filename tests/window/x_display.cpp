@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "../support/child_process.h"
 #include "../support/file_tree.h"
 #include "../support/temp_folder.h"
 
@@ -18,17 +18,8 @@ namespace dxv::test {
 
 namespace {
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Starts `argv` with `settings` (and PATH and HOME) in `folder`, standard input from
-// /dev/null; `quiet` sends its standard error to /dev/null too.
+// Starts `argv` with `settings` (and PATH and HOME) in `folder`; `quiet` sends its standard
+// error to /dev/null.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> settings,
             const std::string& folder, bool quiet = false) {
     for (const char* name : {"PATH", "HOME"}) {
@@ -36,23 +27,8 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> settings,
             settings.push_back(std::string(name) + "=" + value);
         }
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    }
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = Pointers(settings);
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return StartChild(std::move(argv), std::move(settings),
+                      ChildOptions{.folder = folder, .quietErrors = quiet});
 }
 
 int WaitFor(pid_t pid, double seconds) {

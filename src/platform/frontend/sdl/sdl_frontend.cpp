@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/frontend/audio/sdl_audio.h"
 #include "platform/frontend/script/script_session.h"
+#include "platform/frontend/sdl/desktop_input_method.h"
 #include "platform/frontend/sdl/input_text.h"
 #include "platform/frontend/sdl/key_map.h"
 #include "platform/frontend/sdl/window_layout.h"
@@ -137,6 +138,9 @@ private:
     Composition composition_;
     bool compositionChanged_ = false;
     bool frontEndOn_ = false;
+    // How long after a full-screen switch window size changes leave the scale alone.
+    static constexpr Uint64 kKeepScaleMillis = 1000;
+    Uint64 keepScaleUntil_ = 0;
     SDL_Rect inputRect_{};
     Micros idleWait_ = 0;
     int mouseDotX_ = -1;
@@ -338,8 +342,10 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
             Close(machine);
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateLayout();
+            // The size changes that follow a full-screen switch are the desktop's doing, not
+            // the player's choice of scale.
             if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0 &&
-                WholeScale(picture_) >= 1) {
+                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(picture_) >= 1) {
                 settings_.scale = WholeScale(picture_);
             }
             break;
@@ -447,7 +453,11 @@ void SdlFrontend::Close(Machine& machine) {
 
 void SdlFrontend::ToggleFullScreen() {
     settings_.fullScreen = !settings_.fullScreen;
+    keepScaleUntil_ = SDL_GetTicks64() + kKeepScaleMillis;
     SDL_SetWindowFullscreen(window_, settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!settings_.fullScreen) {
+        SDL_SetWindowSize(window_, kScreenWidth * settings_.scale, kScreenHeight * settings_.scale);
+    }
     UpdateLayout();
 }
 
@@ -458,6 +468,7 @@ void SdlFrontend::SyncInputMethod(Machine& machine) {
         // A fresh start of text input: the input method drops what it was composing, and
         // when switched on it starts at the text cursor.
         frontEndOn_ = on;
+        SwitchDesktopInputMethod(on);
         SDL_StopTextInput();
         inputRect_ = SDL_Rect{};
         ShowComposition("", 0, 0);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace dxv::test {
+
+// The environment of this process, without the entries whose names start with `dropPrefix`
+// (so settings meant for one run cannot leak into another).
+std::vector<std::string> InheritedEnvironment(const std::string& dropPrefix);
+
+// How a child starts: its folder ("" for ours), where its standard output goes (-1 for ours),
+// and whether its standard error is thrown away. Standard input is always /dev/null.
+struct ChildOptions {
+    std::string folder;
+    int outputFd = -1;
+    bool quietErrors = false;
+};
+
+// Starts `argv` (looked up on PATH when it names no folder) with exactly `env`; -1 when it
+// cannot start. No shell is involved.
+pid_t StartChild(std::vector<std::string> argv, std::vector<std::string> env,
+                 const ChildOptions& options = {});
+
+// Waits for a child: its exit status, or 128 + the signal that ended it.
+int WaitChild(pid_t pid);
+
+} // namespace dxv::test
