@@ -13,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/frontend/audio/sdl_audio.h"
+#include "platform/frontend/idle_backoff.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/sdl/desktop_input_method.h"
 #include "platform/frontend/sdl/input_text.h"
@@ -32,8 +33,6 @@ constexpr Micros kCursorHalfPeriod = 266'667; // the text cursor: 16 frames on, 
 // How long a waiting loop's read waits for input before it returns empty: 10 ms at first, and
 // 10 ms longer at each further read that finds nothing, up to 50 ms. Input ends the wait at
 // once; only a loop that watches the clock without waiting sees the longer steps.
-constexpr Micros kIdleWaitStep = 10'000;
-constexpr Micros kIdleWaitLimit = 50'000;
 constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
 constexpr int kFallbackRefresh = 60;
 constexpr int kCellWidth = 8;
@@ -142,7 +141,7 @@ private:
     static constexpr Uint64 kKeepScaleMillis = 1000;
     Uint64 keepScaleUntil_ = 0;
     SDL_Rect inputRect_{};
-    Micros idleWait_ = 0;
+    IdleBackoff idle_;
     int mouseDotX_ = -1;
     int mouseDotY_ = -1;
     bool leftDown_ = false;
@@ -264,14 +263,13 @@ void SdlFrontend::UpdateLayout() {
 void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncInputMethod(machine);
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
-    idleWait_ = idle && !pending ? std::min(idleWait_ + kIdleWaitStep, kIdleWaitLimit) : 0;
     const Micros now = machine.Time().Now();
-    Micros wait = std::min(idleWait_, FrameWait(machine, now));
+    Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
     if (Micros due = 0; session_->NextTimedDue(due)) {
         wait = std::clamp(due - now, Micros{0}, wait);
     }
     if (Pump(machine, wait)) {
-        idleWait_ = 0;
+        idle_.Reset();
     }
     PresentIfDue(machine);
     if (session_->HasScript()) {

@@ -1,4 +1,5 @@
 #include "platform/frontend/tty/tty_frontend.h"
+#include "platform/frontend/idle_backoff.h"
 
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/frontend/idle_backoff.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/tty/key_decoder.h"
 #include "platform/frontend/tty/tty_frame.h"
@@ -21,9 +23,6 @@ namespace dxv {
 
 namespace {
 
-// How long an input read in a waiting loop waits for a key: long enough that the loop costs
-// next to no CPU, short enough that it keeps its pace.
-constexpr Micros kIdleWait = 10'000;
 // An ESC with nothing after it for this long is the ESC key, not the start of a sequence.
 constexpr Micros kEscapeTimeout = 50'000;
 // While the program draws without pause the terminal is sent a frame at most this often.
@@ -81,6 +80,7 @@ private:
     std::unique_ptr<TtyTerminal> terminal_;
     std::unique_ptr<ScriptSession> session_;
     KeyDecoder decoder_;
+    IdleBackoff idle_;
     TtyFrameBuilder builder_;
     ColourMode colourMode_;
     TtyLayout layout_;
@@ -224,7 +224,9 @@ bool TtyFrontend::Pump(Machine& machine, Micros timeout) {
 }
 
 void TtyFrontend::OnInputRead(Machine& machine, bool idle) {
-    Pump(machine, idle ? kIdleWait : 0);
+    if (Pump(machine, idle_.Next(idle && !machine.Keys().HasKey()))) {
+        idle_.Reset();
+    }
     session_->OnInputRead(machine);
 }
 
