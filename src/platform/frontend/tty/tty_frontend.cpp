@@ -1,5 +1,4 @@
 #include "platform/frontend/tty/tty_frontend.h"
-#include "platform/frontend/idle_backoff.h"
 
 #include <unistd.h>
 
