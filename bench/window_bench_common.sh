@@ -2,7 +2,7 @@
 # it. Source it with BUILD set to the build folder; it cleans up on exit.
 set -euo pipefail
 
-dxv=$BUILD/src/dxv
+dxv=$BUILD/dxv
 rom=$BUILD/dxv-font.rom
 if [ ! -x "$dxv" ] || [ ! -f "$rom" ]; then
     echo "no dxv built in $BUILD" >&2
