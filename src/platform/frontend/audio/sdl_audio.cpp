@@ -1,6 +1,8 @@
 #include "platform/frontend/audio/sdl_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -120,7 +122,38 @@ private:
 
 } // namespace
 
+namespace {
+
+// The sound libraries under SDL report a missing sound card on standard error; a machine
+// without one just runs silent, so those lines are kept off the player's screen.
+class QuietErrors {
+public:
+    QuietErrors() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietErrors() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
+    const QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
