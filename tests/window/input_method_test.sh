@@ -90,13 +90,16 @@ for _ in $(seq 300); do
     [ -e "$out/ready.txt" ] && break
     sleep 0.1
 done
-xdotool search --name '^DXV$' windowfocus
+# Typing starts only once the window has the focus, and each step leaves the converter time
+# to answer even on a busy machine.
+xdotool search --sync --name '^DXV$' windowfocus --sync
+sleep 1
 xdotool type --delay 100 nihongo
 sleep 2
 xdotool key space
-sleep 2
+sleep 3
 xdotool key Return
-sleep 1
+sleep 2
 kill -TERM "$dxv"
 wait "$dxv"
 EOF

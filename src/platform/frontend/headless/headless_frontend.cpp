@@ -65,10 +65,7 @@ void HeadlessFrontend::WaitUntil(Machine& machine, Micros deadline) {
         if (now >= deadline) {
             break;
         }
-        Micros due = 0;
-        const Micros until =
-            session_->NextTimedDue(due) && due > now ? std::min(due, deadline) : deadline;
-        machine.Time().Advance(until - now);
+        machine.Time().Advance(session_->WakeBy(now, deadline) - now);
         CheckTimeLimit(machine);
     }
 }

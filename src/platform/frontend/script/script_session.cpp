@@ -111,6 +111,11 @@ bool ScriptSession::NextTimedDue(Micros& due) const {
     return false;
 }
 
+Micros ScriptSession::WakeBy(Micros now, Micros deadline) const {
+    Micros due = 0;
+    return NextTimedDue(due) ? std::clamp(due, now, deadline) : deadline;
+}
+
 void ScriptSession::TakeTimedLines(Machine& machine) {
     if (!started_) {
         // Times count from the moment the program first touches the script.

@@ -49,13 +49,16 @@ public:
     void OnInputRead(Machine& machine);
     // During a wait: takes the "wait" and timed "snap" lines due by now.
     void TakeTimedLines(Machine& machine);
-    // When the next timed line falls due; false when the script's front is not timed.
-    bool NextTimedDue(Micros& due) const;
+    // The time a wait until `deadline` must wake at: the deadline, or earlier when a timed
+    // line falls due before it (never before `now`).
+    Micros WakeBy(Micros now, Micros deadline) const;
     // Writes DXV_SCREEN.
     void Finish(Machine& machine);
 
 private:
     explicit ScriptSession(ScriptOptions options) : options_(std::move(options)) {}
+    // When the next timed line falls due; false when the script's front is not timed.
+    bool NextTimedDue(Micros& due) const;
     void Snap(Machine& machine, const std::string& path);
     void WriteLogLine(const std::string& line);
 

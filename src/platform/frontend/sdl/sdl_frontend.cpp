@@ -264,11 +264,8 @@ void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncInputMethod(machine);
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
-    Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
-    if (Micros due = 0; session_->NextTimedDue(due)) {
-        wait = std::clamp(due - now, Micros{0}, wait);
-    }
-    if (Pump(machine, wait)) {
+    const Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
+    if (Pump(machine, session_->WakeBy(now, now + wait) - now)) {
         idle_.Reset();
     }
     PresentIfDue(machine);
@@ -289,10 +286,7 @@ void SdlFrontend::WaitUntil(Machine& machine, Micros deadline) {
         if (now >= deadline) {
             return;
         }
-        Micros until = deadline;
-        if (Micros due = 0; session_->NextTimedDue(due)) {
-            until = std::clamp(due, now, deadline);
-        }
+        const Micros until = session_->WakeBy(now, deadline);
         if (Pump(machine, std::min(until - now, FrameWait(machine, now)))) {
             return;
         }

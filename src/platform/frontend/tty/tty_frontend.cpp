@@ -236,10 +236,7 @@ void TtyFrontend::WaitUntil(Machine& machine, Micros deadline) {
         if (now >= deadline) {
             return;
         }
-        Micros until = std::min(deadline, now + kWaitSlice);
-        if (Micros due = 0; session_->NextTimedDue(due) && due > now) {
-            until = std::min(until, due);
-        }
+        const Micros until = session_->WakeBy(now, std::min(deadline, now + kWaitSlice));
         UpdateAudio(machine);
         if (Pump(machine, until - now)) {
             return;
