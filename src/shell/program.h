@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/machine.h"
+#include "ui/list_chooser.h"
 
 namespace dxv {
 
@@ -25,6 +26,11 @@ struct MouseState {
     int PresenceCache = 0;
 };
 
+// The main menu's shared list: the menu and the other choosers fill it for ChooseFromList.
+struct MenuState {
+    MenuList MenuItems;
+};
+
 // The one program object: the machine it runs on and the program-wide values, grouped by the
 // subsystem that owns them. Nothing is global, so a test can run a fresh program.
 struct Program {
@@ -33,6 +39,7 @@ struct Program {
     Machine& machine;
     ShellState shell;
     MouseState mouse;
+    MenuState menu;
 
     // The error trap for one main-module statement: a run-time error inside it is recorded in
     // ErrorFlag and execution resumes with the next statement. Routines of the other modules
