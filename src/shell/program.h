@@ -31,6 +31,59 @@ struct MenuState {
     MenuList MenuItems;
 };
 
+// The system settings read from QUIZ.INI (and, for the last three, from a question file's
+// settings line), with the lines as read.
+struct SystemSettings {
+    std::array<std::string, 11> DataDirs; // entries 1 … DataDirCount
+    int DataDirCount = 0;
+    std::string MagViewerCommand;
+    int ShowAnswer = 0;
+    int TimerMode = 0;
+    int QuizMode = 0;
+    int ContinuousCount = 0;
+    int ChangePriority = 0;
+    int SoundEffects = 0;
+    int Bgm = 0;
+    int AnswerWait = 0;
+    int QuestionOrder = 0;
+    int ChoiceShuffle = 0;
+    std::array<std::string, 11> IniLines; // lines 1 … 10
+};
+
+// The loaded question file: its lines (0 holds a settings line, questions start at 1) and the
+// index of its question blocks.
+struct QuestionSet {
+    static constexpr int kMaxLineIndex = 1801;
+    static constexpr int kMaxStartIndex = 300;
+    std::array<std::string, kMaxLineIndex + 1> QuestionLines;
+    int LineCount = 0;
+    int QuestionCount = 0;
+    std::array<int, kMaxStartIndex + 1> QuestionStart{};
+};
+
+// The data directory and question file the player chose.
+struct ChosenFile {
+    std::string SelectedDir;
+    std::string SelectedFileName;
+    std::string SelectedPath;
+};
+
+// One row of the ranking; a row of three empty strings is blank.
+struct RankingRow {
+    std::string Name;
+    std::string ScoreText;
+    std::string Date;
+};
+
+// The players, the ranking and the current player, kept in QUIZ.SCR between runs.
+struct PlayerTables {
+    std::string PlayerName;
+    double Score = 0;
+    std::array<std::string, 6> PlayerSlots;     // slots 1 … 5; "" is free
+    std::array<RankingRow, 6> Ranking;          // rows 1 … 5, 1 the best
+    std::array<std::string, 11> ScoreFileLines; // lines 1 … 10 as last read
+};
+
 // The one program object: the machine it runs on and the program-wide values, grouped by the
 // subsystem that owns them. Nothing is global, so a test can run a fresh program.
 struct Program {
@@ -40,6 +93,10 @@ struct Program {
     ShellState shell;
     MouseState mouse;
     MenuState menu;
+    SystemSettings settings;
+    QuestionSet questions;
+    ChosenFile chosen;
+    PlayerTables players;
 
     // The error trap for one main-module statement: a run-time error inside it is recorded in
     // ErrorFlag and execution resumes with the next statement. Routines of the other modules
