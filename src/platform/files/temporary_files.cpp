@@ -90,8 +90,9 @@ void RemoveTemporaryFilesOnSignals() {
     action.sa_handler = OnEndingSignal;
     for (const int signal : kEndingSignals) {
         struct sigaction old {};
-        // A signal the program was started to ignore (nohup, a background job) stays ignored.
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        // A signal ignored (nohup, a background job) stays ignored; one a frontend handles
+        // stays the frontend's.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
             ::sigaction(signal, &action, nullptr);
         }
     }

@@ -31,8 +31,10 @@ private:
 void RemoveTemporaryFiles();
 
 // Installs handlers for the signals that end the program (TERM, HUP, INT, QUIT and the
-// crashes) that delete the marked files and then end it as the signal would have. A frontend
-// that installs handlers of its own over these calls RemoveTemporaryFiles from them.
+// crashes) that delete the marked files and then end it as the signal would have: for each
+// signal still at its default. A frontend that handles one itself either ends the program
+// the normal way (the files are removed as the machine closes) or calls RemoveTemporaryFiles
+// from its handler.
 void RemoveTemporaryFilesOnSignals();
 
 } // namespace dxv
