@@ -125,8 +125,8 @@ std::vector<std::string> ItemsOf(std::string text) {
 // Unlock reads the password back as the first item of the locked text, so a password that
 // does not come back as one item unchanged could never open its own file.
 bool ReadsBackAsOneItem(std::string_view password) {
-    return password.find_first_of(",\"") == std::string_view::npos &&
-           !password.starts_with(' ') && !password.ends_with(' ');
+    return password.find_first_of(",\"") == std::string_view::npos && !password.starts_with(' ') &&
+           !password.ends_with(' ');
 }
 
 void WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes) {

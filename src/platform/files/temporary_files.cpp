@@ -29,7 +29,7 @@ std::array<Slot, kSlots> gSlots;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal path needs lock-free flags");
 
-constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
                                     SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 void OnEndingSignal(int signal) {

@@ -17,7 +17,8 @@ bool IsLineEnd(char c) {
 } // namespace
 
 TextReader::TextReader(std::string content)
-    : content_(std::move(content)), textEnd_(std::min(content_.find(kEndOfText), content_.size())) {}
+    : content_(std::move(content)), textEnd_(std::min(content_.find(kEndOfText), content_.size())) {
+}
 
 // Past the line end at `at` (CR LF, LF or a lone CR), or `at` itself at the end of the text.
 std::size_t TextReader::SkipLineEnd(std::size_t at) const {
