@@ -367,6 +367,35 @@ TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
     EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(expected));
 }
 
+// A signal that ends an unlock waiting at its retry prompt leaves no unscrambled copy of the
+// locked file anywhere in the folder, and the locked file as it was.
+TEST_F(TmuxTest, SignalDuringUnlockLeavesNoClearCopy) {
+    const fs::path fixture =
+        fs::path(DXV_TEST_SOURCE_DIR) / "scenarios/unlock-restores-items/files/LOCKED.DAT";
+    const std::string locked = ReadWhole(fixture);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        folder.Write("LOCKED.DAT", locked);
+        Tmux tmux;
+        tmux.Start(folder.Path(), Wrapper({"-U"}), false);
+        for (const std::string typed : {"LOCKED.DAT", "wrong"}) {
+            ASSERT_TRUE(tmux.WaitForText(typed == "wrong" ? "PassWord" : "ファイル名は"))
+                << tmux.Capture();
+            tmux.SendKeys({"-l", typed});
+            tmux.SendKeys({"Enter"});
+        }
+        ASSERT_TRUE(tmux.WaitForText("Missed!!!")) << tmux.Capture();
+        ASSERT_TRUE(tmux.WaitForText("PassWord")) << tmux.Capture();
+        ASSERT_EQ(::kill(DxvPid(tmux), signal), 0);
+        EXPECT_EQ(WaitForStatus(folder.Path()), 128 + signal);
+        for (const std::string& name : folder.Names()) {
+            EXPECT_EQ(folder.Read(name).find("First line"), std::string::npos) << name;
+        }
+        EXPECT_EQ(folder.Read("LOCKED.DAT"), locked);
+    }
+}
+
 // The input script drives the terminal too, on the real clock: the lock scenario's script
 // leaves the screen its headless run expects.
 TEST_F(TmuxTest, InputScriptReplaysTheLockScenario) {
