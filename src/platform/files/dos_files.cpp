@@ -369,25 +369,7 @@ std::string DosFiles::ReadBytes(int number, long position, long count) {
     if (count < 0) {
         throw BasicError(err::kIllegalFunctionCall);
     }
-    CheckWholeFileSize(count);
-    std::string bytes(static_cast<std::size_t>(count), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(file.fd, bytes.data() + got, bytes.size() - got,
-                                  position - 1 + static_cast<long>(got));
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw BasicError(err::kDeviceIo);
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+    return ReadBytesAt(file.fd, position - 1, static_cast<std::size_t>(count));
 }
 
 long DosFiles::Length(int number) {

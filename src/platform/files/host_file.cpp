@@ -119,12 +119,13 @@ void CheckWholeFileSize(long long size) {
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    const Descriptor fd(OpenRegularFile(path, O_RDONLY));
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+std::string ReadBytesAt(int fd, long long offset, std::size_t count) {
+    CheckWholeFileSize(static_cast<long long>(count));
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
+                                  static_cast<off_t>(offset + static_cast<long long>(got)));
         if (n == 0) {
             break;
         }
@@ -134,9 +135,25 @@ std::string ReadWholeFile(const std::string& path) {
             }
             throw BasicError(err::kDeviceIo);
         }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    const Descriptor fd(OpenRegularFile(path, O_RDONLY));
+    std::string content;
+    for (;;) {
+        const std::string chunk =
+            ReadBytesAt(fd.Get(), static_cast<long long>(content.size()), kChunk);
+        if (chunk.empty()) {
+            break;
+        }
         // Counted as it is read: the file may grow after it was opened.
-        CheckWholeFileSize(static_cast<long long>(content.size()) + n);
-        content.append(buffer, static_cast<std::size_t>(n));
+        CheckWholeFileSize(static_cast<long long>(content.size() + chunk.size()));
+        content += chunk;
     }
     return content;
 }

@@ -28,6 +28,10 @@ int OpenRegularFile(const std::string& path, int flags);
 // 7 when a file of `size` bytes is more than a whole-file read takes.
 void CheckWholeFileSize(long long size);
 
+// Up to `count` bytes of an open file from `offset` (fewer at its end); 7 when `count` is more
+// than a whole-file read takes, 57 when the read fails.
+std::string ReadBytesAt(int fd, long long offset, std::size_t count);
+
 // The whole content of a regular file, at most kWholeFileLimit bytes.
 std::string ReadWholeFile(const std::string& path);
 
