@@ -38,12 +38,12 @@ TEST_F(RankingTest, ThePlayerBoxShowsTheDateInWhiteOnItsCyanBody) {
 }
 
 TEST_F(RankingTest, WithoutAPlayerThereIsNoLowerBoxAndWaitingKeysAreDiscarded) {
-    test::HeadlessProgram run(folder.Path(), "key SPACE\n");
+    test::HeadlessProgram run(folder.Path(), "wait 1\nkey SPACE\n");
     Machine& machine = run.GetMachine();
     machine.Keys().Press("x"); // pressed before: must not end the screen
     const Micros before = machine.Time().Now();
     ShowRanking(run.GetProgram());
-    EXPECT_GE(machine.Time().Now() - before, 100'000); // it waited for the scripted key
+    EXPECT_GE(machine.Time().Now() - before, 1'000'000); // it waited for the scripted key
     EXPECT_EQ(run.GetMachine().Graphics().DotAt(300, 300), 13);
     EXPECT_EQ(DumpText(run.GetMachine().Text()).find("本日"), std::string::npos);
 }
