@@ -2,13 +2,10 @@
 // and selected, the ranking viewed and the farewell. Reports the wall time of one run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 
-#include "../tests/support/child_process.h"
+#include "headless_run.h"
 
 namespace {
 
@@ -45,32 +42,14 @@ key DOWN
 key RETURN
 )";
 
-fs::path MakeRunFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dxv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    const fs::path folder = pattern;
-    std::ofstream(folder / "input") << kScript;
-    return folder;
-}
-
-int RunOnce(const fs::path& folder) {
-    std::vector<std::string> env = dxv::test::InheritedEnvironment("DXV_");
-    env.push_back("DXV_FRONTEND=headless");
-    env.push_back("DXV_INPUT=" + (folder / "input").string());
-    env.push_back("DXV_FONT_ROM=" DXV_TEST_FONT_ROM);
-    return dxv::test::WaitChild(dxv::test::StartChild(
-        {DXV_TEST_BINARY}, env, dxv::test::ChildOptions{.folder = folder.string()}));
-}
-
 void BM_HeadlessFirstStart(benchmark::State& state) {
-    const fs::path folder = MakeRunFolder();
+    const fs::path folder = dxv::bench::MakeRunFolder();
+    std::ofstream(folder / "input") << kScript;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(folder / "QUIZ.SCR");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(RunOnce(folder));
+        benchmark::DoNotOptimize(dxv::bench::RunHeadless(folder, {}));
     }
     if (!fs::exists(folder / "QUIZ.SCR")) {
         state.SkipWithError("the run made no score file");
