@@ -1,0 +1,19 @@
+#pragma once
+
+namespace dxv {
+
+struct Program;
+
+// The three player flows of the main menu, on one list of the five slots. Each returns to the
+// menu when it is done or cancelled; only a chosen row changes PlayerName (a free row leaves
+// no player selected), and every change of the slots is saved to the score file at once.
+
+// Makes the chosen row's player the current one.
+void SelectPlayer(Program& program);
+// Registers a name in a free row; an occupied row makes its player current and shows the
+// list again.
+void RegisterPlayer(Program& program);
+// Empties the chosen row after a yes, then asks whether to go on deleting.
+void DeletePlayer(Program& program);
+
+} // namespace dxv
