@@ -82,7 +82,11 @@ DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2) {
             }
             const std::size_t separator = line.find(';', start + 1);
             if (separator == std::string_view::npos) {
-                slots[slot] = std::string(line.substr(start)) + ";";
+                // The reader closes a line that lacks its final ";" (a lone ";" left at the
+                // end is no directory).
+                if (line.back() != ';') {
+                    slots[slot] = std::string(line.substr(start)) + ";";
+                }
                 break;
             }
             slots[slot] = std::string(line.substr(start, separator + 1 - start));
