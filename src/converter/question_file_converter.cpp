@@ -17,13 +17,18 @@ constexpr std::size_t kMaxItems = 1201;
 constexpr int kHeaderItems = 2;
 constexpr int kItemsPerQuestion = 6;
 
-// The full text window again on every way out, an error's included.
+// The full text window again on every way out, an error's included. A window already full
+// is left alone, so the text position stays where the conversion's listing ended.
 class TextWindowRows {
 public:
     TextWindowRows(TextPlane& text, int top, int bottom) : text_(text) {
         text_.SetWindow(top, bottom);
     }
-    ~TextWindowRows() { text_.SetWindow(1, TextPlane::kRows); }
+    ~TextWindowRows() {
+        if (text_.WindowTop() != 1 || text_.WindowBottom() != TextPlane::kRows) {
+            text_.SetWindow(1, TextPlane::kRows);
+        }
+    }
     TextWindowRows(const TextWindowRows&) = delete;
     TextWindowRows& operator=(const TextWindowRows&) = delete;
 
