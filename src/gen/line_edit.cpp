@@ -129,7 +129,6 @@ std::string LineEdit(Program& program, std::string_view initial, int maxLength,
         if (cursor + 1 >= size) {
             cursor = field.LastStart();
         }
-        std::string key = machine.InKey();
         if (redraw) {
             const std::size_t from = field.StartOf(std::min(previousCursor, cursor));
             screen.Locate(row, column + static_cast<int>(from));
@@ -140,6 +139,7 @@ std::string LineEdit(Program& program, std::string_view initial, int maxLength,
         screen.Locate(row, column + static_cast<int>(cursor));
         screen.SetCursorShape(insert ? 13 : 0, 15);
         screen.SetCursorVisible(true);
+        std::string key;
         while (key.empty()) {
             key = machine.InKey();
         }

@@ -138,9 +138,8 @@ TEST_F(LineEditTest, EveryCallStartsInInsertWithTheLowBarInColourThree) {
     run.GetMachine().Keys().Press(kRet);
     run.GetMachine().Text().Locate(3, 10);
     LineEdit(run.GetProgram(), "ab", 5, exitKey, 0);
-    // The next call shows its field and cursor once it has taken Ins; the script is empty, so
-    // the run ends at the next read and leaves the field as it was being edited.
-    run.GetMachine().Keys().Press(kIns);
+    // The next call shows its field and cursor before it reads a key; the script is empty, so
+    // the run ends at that read and leaves the field as it was being edited.
     run.GetMachine().Text().Locate(5, 10);
     EXPECT_THROW(LineEdit(run.GetProgram(), "cd", 5, exitKey, 0), ProgramEnd);
     const TextPlane& text = run.GetMachine().Text();
