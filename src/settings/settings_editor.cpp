@@ -185,18 +185,23 @@ int SettingsEditor::ChooseMenuItem() {
         PrintMenuItem(item, editor_colour::kNormal);
     }
     menuCursor_ = menuCursor_ % kEndItem + 1;
+    // The highlight is drawn when it moves only, so waiting for a key draws nothing.
+    PrintMenuItem(menuCursor_, editor_colour::kHighlight);
     for (;;) {
-        PrintMenuItem(menuCursor_, editor_colour::kHighlight);
         const std::string key = machine_.InKey();
-        if (key == keys::kDown) {
-            PrintMenuItem(menuCursor_, editor_colour::kNormal);
-            menuCursor_ = menuCursor_ % kEndItem + 1;
-        } else if (key == keys::kUp) {
-            PrintMenuItem(menuCursor_, editor_colour::kNormal);
-            menuCursor_ = menuCursor_ == 1 ? kEndItem : menuCursor_ - 1;
-        } else if (key == keys::kReturn) {
+        if (key == keys::kReturn) {
             return menuCursor_;
         }
+        if (key != keys::kDown && key != keys::kUp) {
+            continue;
+        }
+        PrintMenuItem(menuCursor_, editor_colour::kNormal);
+        if (key == keys::kDown) {
+            menuCursor_ = menuCursor_ % kEndItem + 1;
+        } else {
+            menuCursor_ = menuCursor_ == 1 ? kEndItem : menuCursor_ - 1;
+        }
+        PrintMenuItem(menuCursor_, editor_colour::kHighlight);
     }
 }
 
@@ -266,15 +271,14 @@ void SettingsEditor::EditDirectoryGroup(int group) {
         if (dirCursor_ > 5) {
             dirCursor_ = 1;
         }
+        PrintSlot(group, dirCursor_, editor_colour::kHighlight);
         for (bool redraw = false; !redraw;) {
-            PrintSlot(group, dirCursor_, editor_colour::kHighlight);
             const std::string key = machine_.InKey();
-            if (key == keys::kDown) {
+            if (key == keys::kDown || key == keys::kUp) {
                 PrintSlot(group, dirCursor_, editor_colour::kNormal);
-                dirCursor_ = dirCursor_ % 5 + 1;
-            } else if (key == keys::kUp) {
-                PrintSlot(group, dirCursor_, editor_colour::kNormal);
-                dirCursor_ = dirCursor_ == 1 ? 5 : dirCursor_ - 1;
+                dirCursor_ = key == keys::kDown ? dirCursor_ % 5 + 1
+                                                : (dirCursor_ == 1 ? 5 : dirCursor_ - 1);
+                PrintSlot(group, dirCursor_, editor_colour::kHighlight);
             } else if (key == keys::kReturn) {
                 EditSlot(group);
                 redraw = true;

@@ -106,6 +106,14 @@ TEST_F(ConverterTest, ConvertsAllEightOfADoubleByteBaseName) {
     EXPECT_EQ(folder.Read(sjis::FromUtf8("日本の歴史問Q8.DAT")), kDat);
 }
 
+TEST_F(ConverterTest, ACommaInsideAQuestionSplitsItAndShiftsTheGrouping) {
+    folder.Write("COMMA.QT1", "h,h\r\nQ1 part, two,a,b,c,d\r\nQ2,f\r\n");
+    EXPECT_EQ(Convert("text y\nkey RETURN\ntext COMMA\nkey RETURN\ntext y\nkey RETURN\n"),
+              err::kFileNotFound);
+    EXPECT_EQ(folder.Read("COMMA_Q1.DAT"),
+              "*Q1 part\r\ntwo\r\na\r\nb\r\nc\r\nd\r\n*Q2\r\nf\r\n*\r\n");
+}
+
 TEST_F(ConverterTest, AFileOverTheItemLimitStopsItAndKeepsEarlierOutputs) {
     folder.Write("BIG.QT1", kQt);
     std::string big = "h,h\r\n";
