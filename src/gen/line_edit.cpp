@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "gen/character_width.h"
 #include "gen/front_end.h"

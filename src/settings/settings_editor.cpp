@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "gen/line_edit.h"
 #include "platform/files/scoped_file.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
@@ -91,13 +90,13 @@ private:
     bool AskToEnd();
     void Save();
 
-    std::string Value(int line) const {
-        return lines_[static_cast<std::size_t>(line)].substr(
-            std::min(kLabelBytes, lines_[static_cast<std::size_t>(line)].size()));
+    std::string& Line(int line) { return lines_[static_cast<std::size_t>(line)]; }
+    // A line's value: what follows its 23-byte label.
+    std::string Value(int line) {
+        return Line(line).substr(std::min(kLabelBytes, Line(line).size()));
     }
     void SetValue(int line, const std::string& value) {
-        std::string& text = lines_[static_cast<std::size_t>(line)];
-        text = text.substr(0, kLabelBytes) + value;
+        Line(line) = Line(line).substr(0, kLabelBytes) + value;
     }
 
     Program& program_;
@@ -125,7 +124,7 @@ bool SettingsEditor::Load() {
     }
     // A short file ends the editor here: the read past its end travels as an error.
     for (int line = 1; line <= kLineCount; ++line) {
-        lines_[static_cast<std::size_t>(line)] = machine_.Files().ReadItem(file->Number());
+        Line(line) = machine_.Files().ReadItem(file->Number());
     }
     file->Close();
     dirs_ = LoadDataDirSlots(lines_[1], lines_[2]);
@@ -169,7 +168,7 @@ void SettingsEditor::DrawBox(int left, int right) {
 void SettingsEditor::PrintMenuItem(int item, int colour) {
     text_.SetColour(colour);
     text_.Locate(item + 6, kMenuColumn);
-    text_.Print(lines_[static_cast<std::size_t>(item)]);
+    text_.Print(Line(item));
 }
 
 // Shows the menu with the highlight on the item after the last one chosen, and returns the
@@ -332,7 +331,7 @@ void SettingsEditor::Save() {
     try {
         ScopedFile file(machine_.Files(), SettingsFile(), FileMode::Output);
         for (int line = 1; line <= kLineCount; ++line) {
-            machine_.Files().WriteLine(file.Number(), lines_[static_cast<std::size_t>(line)]);
+            machine_.Files().WriteLine(file.Number(), Line(line));
         }
         file.Close();
     } catch (const BasicError&) {

@@ -72,6 +72,14 @@ protected:
     int errorCode = 0;
 };
 
+std::string Repeat(const std::string& line, int times) {
+    std::string lines;
+    for (int i = 0; i < times; ++i) {
+        lines += line;
+    }
+    return lines;
+}
+
 // Keys that move the menu highlight from item `from` to item `to` downwards.
 std::string Down(int from, int to) {
     std::string keys;
@@ -83,47 +91,48 @@ std::string Down(int from, int to) {
 
 const std::string kSave = "key RETURN\nkey RETURN\n"; // the end item, then its default "Y"
 
-TEST_F(SettingsEditorTest, SavesOneValueAndRebuildsTheDirectoryLines) {
-    folder.Write("QUIZ.INI", ini.Text());
-    ASSERT_EQ(Edit(Down(1, 4) + "key RETURN\ntext 0\nkey RETURN\n" + Down(5, 11) + kSave),
-              Ending::Left);
-    IniFile expected = ini;
-    expected.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
-    expected.values[1] = "";
-    expected.values[3] = "0";
-    EXPECT_EQ(Ini(), expected.Text());
+// The file as the editor writes back the default one: its directories five a line.
+IniFile Repacked(IniFile ini) {
+    ini.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
+    ini.values[1] = "";
+    return ini;
 }
 
-TEST_F(SettingsEditorTest, ContinuousCountTakesTwentyToTwoHundredOnly) {
-    folder.Write("QUIZ.INI", ini.Text());
-    // 10, 201 and empty are asked again; 200 is taken.
-    ASSERT_EQ(Edit(Down(1, 7) +
-                   "key RETURN\n"
-                   "key DEL\nkey DEL\nkey DEL\ntext 10\nkey RETURN\n"
-                   "key BS\nkey BS\ntext 201\nkey RETURN\n"
-                   "key HOME\nkey DEL\nkey DEL\nkey DEL\nkey RETURN\n"
-                   "text 200\nkey RETURN\n" +
-                   Down(8, 11) + kSave),
-              Ending::Left);
-    IniFile expected = ini;
-    expected.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
-    expected.values[1] = "";
-    expected.values[6] = "200";
-    EXPECT_EQ(Ini(), expected.Text());
-}
-
-TEST_F(SettingsEditorTest, EscInAFieldTakesTheTextAndTheHighlightMovesOn) {
-    folder.Write("QUIZ.INI", ini.Text());
-    // Item 6 changed with ESC; RETURN then chooses the highlighted item 7, whose field is
-    // left as it is; the highlight is then on item 8.
-    ASSERT_EQ(Edit(Down(1, 6) + "key RETURN\ntext 0\nkey ESC\nkey RETURN\nkey RETURN\n" +
-                   Down(8, 11) + kSave),
-              Ending::Left);
-    IniFile expected = ini;
-    expected.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
-    expected.values[1] = "";
-    expected.values[5] = "0";
-    EXPECT_EQ(Ini(), expected.Text());
+TEST_F(SettingsEditorTest, SavesTheEditedValueAndRebuildsTheDirectoryLines) {
+    struct Case {
+        const char* name;
+        std::string script; // ends on the menu's end item
+        int line;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"item 4", Down(1, 4) + "key RETURN\ntext 0\nkey RETURN\n" + Down(5, 11), 4, "0"},
+        {"item 7 refuses 10, 201 and empty, and takes 200",
+         Down(1, 7) + "key RETURN\n" + Repeat("key DEL\n", 3) + "text 10\nkey RETURN\n" +
+             Repeat("key BS\n", 2) + "text 201\nkey RETURN\n" + "key HOME\n" +
+             Repeat("key DEL\n", 3) + "key RETURN\ntext 200\nkey RETURN\n" + Down(8, 11),
+         7, "200"},
+        // RETURN then chooses the highlighted item 7, whose field is left as it is; the
+        // highlight is then on item 8.
+        {"ESC in a field takes the text and the highlight moves on",
+         Down(1, 6) + "key RETURN\ntext 0\nkey ESC\nkey RETURN\nkey RETURN\n" + Down(8, 11), 6,
+         "0"},
+        {"a comma is asked again",
+         Down(1, 3) + "key RETURN\ntext ,x\nkey RETURN\nkey HOME\nkey DEL\nkey RETURN\n" +
+             Down(4, 11),
+         3, "xMAGVIEW;"},
+        {"an empty viewer command",
+         Down(1, 3) + "key RETURN\n" + Repeat("key DEL\n", 8) + "key RETURN\n" + Down(4, 11), 3,
+         "dummy;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("QUIZ.INI", ini.Text());
+        ASSERT_EQ(Edit(c.script + kSave), Ending::Left);
+        IniFile expected = Repacked(ini);
+        expected.values[static_cast<std::size_t>(c.line - 1)] = c.value;
+        EXPECT_EQ(Ini(), expected.Text());
+    }
 }
 
 TEST_F(SettingsEditorTest, TheEndQuestionSavesReturnsOrLeaves) {
@@ -141,34 +150,9 @@ TEST_F(SettingsEditorTest, TwoIdenticalLinesAreEditedAsTheHighlightedOne) {
     folder.Write("QUIZ.INI", ini.Text());
     ASSERT_EQ(Edit(Down(1, 6) + "key RETURN\ntext 1\nkey RETURN\n" + Down(7, 11) + kSave),
               Ending::Left);
-    IniFile expected = ini;
-    expected.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
-    expected.values[1] = "";
+    IniFile expected = Repacked(ini);
     expected.values[5] = "1";
     EXPECT_EQ(Ini(), expected.Text());
-}
-
-TEST_F(SettingsEditorTest, ACommaIsAskedAgain) {
-    folder.Write("QUIZ.INI", ini.Text());
-    ASSERT_EQ(Edit(Down(1, 3) + "key RETURN\ntext ,x\nkey RETURN\nkey HOME\nkey DEL\nkey RETURN\n" +
-                   Down(4, 11) + kSave),
-              Ending::Left);
-    IniFile expected = ini;
-    expected.values[0] = "A:\\DATA\\;B:\\QUIZ\\;C:\\Q\\;";
-    expected.values[1] = "";
-    expected.values[2] = "xMAGVIEW;";
-    EXPECT_EQ(Ini(), expected.Text());
-}
-
-TEST_F(SettingsEditorTest, AnEmptyViewerCommandIsStoredAsDummy) {
-    folder.Write("QUIZ.INI", ini.Text());
-    ASSERT_EQ(Edit(Down(1, 3) +
-                   "key RETURN\n"
-                   "key DEL\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey DEL\n"
-                   "key RETURN\n" +
-                   Down(4, 11) + kSave),
-              Ending::Left);
-    EXPECT_NE(Ini().find("= dummy;\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsEditorTest, DirectoriesAreEditedOnTheirSubScreens) {
@@ -188,11 +172,11 @@ TEST_F(SettingsEditorTest, DirectoriesAreEditedOnTheirSubScreens) {
     EXPECT_EQ(Ini(), expected.Text());
 }
 
+// After the warning, a key shows the sub-screen again and ESC is refused again.
 TEST_F(SettingsEditorTest, GroupOneCannotBeLeftWithSlotOneEmpty) {
     folder.Write("QUIZ.INI", ini.Text());
-    ASSERT_EQ(Edit("key RETURN\nkey RETURN\nkey DEL\nkey DEL\nkey DEL\nkey DEL\nkey DEL\n"
-                   "key DEL\nkey DEL\nkey DEL\nkey DEL\nkey RETURN\nkey ESC\n"
-                   "snap warning.txt\n"),
+    ASSERT_EQ(Edit("key RETURN\nkey RETURN\n" + Repeat("key DEL\n", 9) + "key RETURN\nkey ESC\n" +
+                   "key SPACE\nkey ESC\n"),
               Ending::StillWaiting);
     EXPECT_NE(Screen().find("必ず一つはﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘが必要です"), std::string::npos);
 }
