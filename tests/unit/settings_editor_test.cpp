@@ -117,6 +117,9 @@ TEST_F(SettingsEditorTest, SavesTheEditedValueAndRebuildsTheDirectoryLines) {
         {"ESC in a field takes the text and the highlight moves on",
          Down(1, 6) + "key RETURN\ntext 0\nkey ESC\nkey RETURN\nkey RETURN\n" + Down(8, 11), 6,
          "0"},
+        {"Up and PgDn start the field again from its default",
+         Down(1, 7) + "key RETURN\ntext 5\nkey UP\ntext 6\nkey PGDN\nkey RETURN\n" + Down(8, 11), 7,
+         "100"},
         {"a comma is asked again",
          Down(1, 3) + "key RETURN\ntext ,x\nkey RETURN\nkey HOME\nkey DEL\nkey RETURN\n" +
              Down(4, 11),
