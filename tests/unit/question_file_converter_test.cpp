@@ -103,7 +103,8 @@ TEST_F(ConverterTest, ConvertsAllEightOfADoubleByteBaseName) {
     }
     EXPECT_EQ(Convert("text y\nkey RETURN\ntext 日本の歴史問題\nkey RETURN\ntext y\nkey RETURN\n"),
               0);
-    EXPECT_EQ(folder.Read(sjis::FromUtf8("日本の歴史問Q8.DAT")), kDat);
+    // A new file with a Japanese name is made under its UTF-8 host name.
+    EXPECT_EQ(folder.Read("日本の歴史問Q8.DAT"), kDat);
 }
 
 TEST_F(ConverterTest, ACommaInsideAQuestionSplitsItAndShiftsTheGrouping) {
