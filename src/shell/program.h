@@ -84,6 +84,12 @@ struct PlayerTables {
     std::array<std::string, 11> ScoreFileLines; // lines 1 … 10 as last read
 };
 
+// What the score file's reader leaves for its writer: a file that could not be read is moved
+// to a backup name before the first save replaces it, so nothing the player had is lost.
+struct ScoreFileState {
+    bool KeepUnreadableFile = false;
+};
+
 // The one program object: the machine it runs on and the program-wide values, grouped by the
 // subsystem that owns them. Nothing is global, so a test can run a fresh program.
 struct Program {
@@ -97,6 +103,7 @@ struct Program {
     QuestionSet questions;
     ChosenFile chosen;
     PlayerTables players;
+    ScoreFileState scoreFile;
 
     // The error trap for one main-module statement: a run-time error inside it is recorded in
     // ErrorFlag and execution resumes with the next statement. Routines of the other modules

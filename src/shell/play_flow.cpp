@@ -1,0 +1,28 @@
+#include "shell/play_flow.h"
+
+#include "questions/question_file.h"
+#include "questions/select_data_file.h"
+#include "settings/settings_file.h"
+#include "shell/program.h"
+
+namespace dxv {
+
+void PlayQuizFile(Program& program) {
+    ReadSettings(program);
+    if (program.shell.ReturnToMenu == 1) {
+        return;
+    }
+    SelectDataFile(program);
+    if (program.shell.ReturnToMenu == 1) {
+        return;
+    }
+    LoadQuestionFile(program, program.chosen.SelectedPath);
+    if (program.shell.ReturnToMenu == 1) {
+        return;
+    }
+    IndexQuestions(program);
+    program.machine.Text().SetWindow(1, TextPlane::kRows);
+    // The loaded and indexed file is ready for the game, which starts here once it is built.
+}
+
+} // namespace dxv
