@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/scoped_file.h"
 #include "platform/files/text_reader.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
@@ -59,32 +60,6 @@ void ShowWorking(Machine& machine, const std::string& what) {
     EndProgram();
 }
 
-// An open file of the utility's: closed when the run goes on, dropped uncommitted when an
-// error or the program's end leaves it open.
-class FileHandle {
-public:
-    FileHandle(DosFiles& files, std::string_view name, FileMode mode) : files_(files) {
-        number_ = files.FreeFile();
-        files.Open(number_, name, mode);
-    }
-    ~FileHandle() {
-        if (number_ != 0) {
-            files_.Abandon(number_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Number() const { return number_; }
-    void Close() {
-        files_.Close(number_);
-        number_ = 0;
-    }
-
-private:
-    DosFiles& files_;
-    int number_ = 0;
-};
-
 // A name that names no file at all (an empty one) is left to the open that fails on it.
 bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
     std::filesystem::path hostA;
@@ -103,7 +78,7 @@ bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> ReadItems(DosFiles& files, std::string_view name) {
-    FileHandle in(files, name, FileMode::Input);
+    ScopedFile in(files, name, FileMode::Input);
     std::vector<std::string> items;
     while (!files.AtEnd(in.Number())) {
         items.push_back(files.ReadItem(in.Number()));
@@ -130,13 +105,13 @@ bool ReadsBackAsOneItem(std::string_view password) {
 }
 
 void WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes) {
-    FileHandle out(files, name, FileMode::Output);
+    ScopedFile out(files, name, FileMode::Output);
     files.Write(out.Number(), bytes);
     out.Close();
 }
 
 std::string ReadWhole(DosFiles& files, std::string_view name) {
-    FileHandle in(files, name, FileMode::Random);
+    ScopedFile in(files, name, FileMode::Random);
     std::string bytes = files.ReadBytes(in.Number(), 1, files.Length(in.Number()));
     in.Close();
     return bytes;
