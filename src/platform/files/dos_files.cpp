@@ -480,7 +480,8 @@ std::string DosFiles::ReadBytes(int number, long position, long count) {
         throw BasicError(err::kIllegalFunctionCall);
     }
     if (file.mode == FileMode::Input) {
-        const std::size_t start = std::min(static_cast<std::size_t>(position - 1), file.content.size());
+        const std::size_t start =
+            std::min(static_cast<std::size_t>(position - 1), file.content.size());
         return file.content.substr(start, static_cast<std::size_t>(count));
     }
     std::string bytes(static_cast<std::size_t>(count), '\0');
