@@ -15,6 +15,7 @@
 // to 16 of the 4096 the screen shows, exactly when it has 16 or fewer (the same input gives the
 // same file). The picture must lie within (415,0)-(639,250), the area the game clears before
 // the next question. The output is written whole or not at all.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -155,6 +156,12 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // Writes through a temporary file beside the output, renamed into place when complete.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
     const std::filesystem::path target(path);
@@ -165,6 +172,14 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     if (fd < 0) {
         return false;
     }
+    // The new file gets the permissions an ordinary new file gets (or those of the file it
+    // replaces), not the private ones of a temporary file.
+    struct stat st {};
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    }
+    ::fchmod(fd, mode);
     bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
