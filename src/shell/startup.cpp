@@ -4,6 +4,8 @@
 #include "lock/file_lock.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
+#include "players/score_file.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "title/title_screen.h"
 
@@ -62,9 +64,8 @@ void NormalStart(Program& program) {
         program.Trap([&] { InitPointer(program, 1); });
     }
     program.Trap([&] { ShowTitle(program); });
-    // The score file and the main menu follow the title screen once they are built; until
-    // then the run ends here.
-    EndProgram();
+    LoadScoreFile(program);
+    MainMenu(program);
 }
 
 } // namespace
