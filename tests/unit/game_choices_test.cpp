@@ -54,13 +54,13 @@ TEST(QuestionTextRowsTest, CutsIntoRowsOnCharacterBoundaries) {
     // One byte, then double-byte characters: the 72nd byte would be a lead byte, so the row
     // ends one byte early and the character starts the next row whole.
     std::string mixed = "a";
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 100; ++i) {
         mixed += "問"_sj;
     }
     rows = QuestionTextRows(mixed, 72, 3);
     EXPECT_EQ(rows[0].size(), 71u);
     EXPECT_EQ(rows[1].size(), 72u);
-    EXPECT_EQ(rows[2], std::string(mixed.substr(143)));
+    EXPECT_EQ(rows[2], mixed.substr(143, 72));
 
     // What does not fit into the rows is not shown; unused rows are empty.
     rows = QuestionTextRows(std::string(300, 'b'), 46, 3);
