@@ -5,6 +5,7 @@
 
 #include "game/choices.h"
 #include "game/layout.h"
+#include "game/mag_picture.h"
 #include "game/status_panel.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
@@ -198,6 +199,7 @@ void ShowQuestionPicture(Program& program) {
         screen.ChoiceWidth < screen.PreviousBox.Width) {
         ErasePreviousChoiceBox(program);
     }
+    ShowMagPicture(program, program.chosen.SelectedDir + program.game.PictureName);
     RewritePanelTexts(program);
     screen.QuestionBoxTop = 4;
     screen.QuestionBoxLeft = 5;
