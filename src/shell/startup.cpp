@@ -1,8 +1,11 @@
 #include "shell/startup.h"
 
+#include "game/hint.h"
 #include "lock/file_lock.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
+#include "players/score_file.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "title/title_screen.h"
 
@@ -61,9 +64,8 @@ void NormalStart(Program& program) {
         program.Trap([&] { InitPointer(program, 1); });
     }
     program.Trap([&] { ShowTitle(program); });
-    // The score file and the main menu follow the title screen once they are built; until
-    // then the run ends here.
-    EndProgram();
+    LoadScoreFile(program);
+    MainMenu(program);
 }
 
 } // namespace
@@ -97,6 +99,7 @@ void EndProgram(int status) {
 int RunProgram(Program& program, std::string_view commandLine) {
     try {
         SetSlotLabels(program.shell);
+        program.machine.Keys().SetHelpHandler([&program] { ShowHint(program); });
         switch (ChooseStartMode(NormaliseCommandLine(commandLine))) {
         case StartMode::Lock:
             RunLockUtility(program, LockMode::Lock);

@@ -260,14 +260,21 @@ pid_t DxvPid(const Tmux& tmux) {
 // terminal has.
 std::string HeadlessTitle() {
     TempFolder folder;
-    folder.Write("input", "key RETURN\n");
+    folder.Write("input", "snap title.txt\nkey RETURN\n");
     const Output run =
         Run({DXV_TEST_BINARY},
             {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM, "DXV_MOUSE=1",
              "DXV_INPUT=" + folder / "input", "DXV_SCREEN=" + folder / "screen.txt"},
             folder.Path());
     EXPECT_EQ(run.status, 0);
-    return folder.Read("screen.txt");
+    return folder.Read("title.txt");
+}
+
+// Without a score file the title is followed by the question whether to make one; "n" ends
+// the run at once and makes nothing.
+void DeclineScoreFile(Tmux& tmux) {
+    ASSERT_TRUE(tmux.WaitForText("( Y/N )")) << tmux.Capture();
+    tmux.SendKeys({"-l", "n"});
 }
 
 enum class Ending { Key, Click, CtrlC, Terminate, Crash };
@@ -308,6 +315,7 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
     case Ending::Key:
         EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
         tmux.SendKeys({"Enter"});
+        DeclineScoreFile(tmux);
         break;
     case Ending::Click:
         // A mouse move is not a key: the title stays. A left click, as xterm reports it, ends
@@ -317,6 +325,9 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
         EXPECT_FALSE(folder.Has("status"));
         EXPECT_NE(tmux.Capture().find(kPressAnyKey), std::string::npos);
         tmux.SendKeys({"-l", "\x1b[<0;51;15M\x1b[<0;51;15m"});
+        // A right click answers no to the score file's question.
+        ASSERT_TRUE(tmux.WaitForText("( Y/N )")) << tmux.Capture();
+        tmux.SendKeys({"-l", "\x1b[<2;51;15M\x1b[<2;51;15m"});
         break;
     case Ending::CtrlC:
         tmux.SendKeys({"C-c"});
@@ -404,6 +415,7 @@ TEST_F(TmuxTest, SmallTerminalWaitsWithAMessageUntilTheScreenFits) {
     ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
     EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
     tmux.SendKeys({"Enter"});
+    DeclineScoreFile(tmux);
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
 }
 

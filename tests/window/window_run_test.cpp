@@ -117,14 +117,15 @@ TEST_P(WindowPicture, IsTheHeadlessPictureScaled) {
 INSTANTIATE_TEST_SUITE_P(Scales, WindowPicture, ::testing::Values(1, 2));
 
 // A click in the window ends the title: the mouse is installed, and a click between two reads
-// is not lost.
+// is not lost. A right click then answers no to the score file's question, which ends the run.
 TEST_F(WindowRun, ClickEndsTheTitle) {
     VirtualDisplay display(800, 600);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     ChildProcess dxv({DXV_TEST_BINARY}, WindowSettings(display, 1, "snap ready.txt\nwait 60\n"),
                      work_);
     ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the title never came";
-    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", "--sync", "300", "200", "click", "1"},
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", "--sync", "300", "200", "click", "1", "sleep", "1",
+                        "click", "3"},
                        {"DISPLAY=" + display.Name()}, ""),
               0);
     EXPECT_EQ(dxv.Wait(10), 0) << "the click did not end the title";
