@@ -92,12 +92,15 @@ def planet():
     c = Canvas(0x113)  # night sky
     for x, y in [(20, 30), (180, 20), (40, 180), (190, 150), (100, 16), (14, 110), (170, 196)]:
         c.box(x, y, x + 1, y + 1, 0xFFF)
-    ring = lambda x, y, a, b: ((x - 104) / a) ** 2 + ((y - 104) / b) ** 2 <= 1
-    c.fill(lambda x, y: ring(x, y, 96, 26) and not ring(x, y, 70, 16) and y > 104, 0xEC9)
+    def ring(x, y):
+        outer = ((x - 104) / 96) ** 2 + ((y - 104) / 26) ** 2 <= 1
+        inner = ((x - 104) / 70) ** 2 + ((y - 104) / 16) ** 2 <= 1
+        return outer and not inner
+    on_planet = lambda x, y: (x - 104) ** 2 + (y - 104) ** 2 <= 52 ** 2
     c.disc(104, 104, 52, 0xDA6)
-    c.fill(lambda x, y: (x - 104) ** 2 + (y - 104) ** 2 <= 52 ** 2 and (y // 14) % 2 == 0, 0xB84)
-    c.fill(lambda x, y: ring(x, y, 96, 26) and not ring(x, y, 70, 16) and y <= 104
-           and (x - 104) ** 2 + (y - 104) ** 2 > 52 ** 2, 0xEC9)
+    c.fill(lambda x, y: on_planet(x, y) and (y // 14) % 2 == 0, 0xB84)
+    # The ring passes behind the planet above its middle and in front of it below.
+    c.fill(lambda x, y: ring(x, y) and (y > 104 or not on_planet(x, y)), 0xEC9)
     c.frame()
     return c
 
