@@ -4,6 +4,8 @@
 //   args           the command line, optional (one line)
 //   env            extra settings, optional (NAME=VALUE lines, e.g. DXV_MOUSE=1)
 //   files/         the files the run starts with, in its current folder (links kept as links)
+//   files-from     a folder of the project (one line, e.g. data) whose files the run starts
+//                  with, before those of files/, optional
 //   pipes          names of named pipes made in that folder before the run, optional (a line
 //                  each; git cannot store a pipe)
 //   expect/screen.txt   the text plane at the end (DXV_SCREEN)
@@ -85,6 +87,11 @@ TEST_P(Scenario, MatchesExpected) {
     const fs::path out = fs::path(temp.Path()) / "out";
     fs::create_directories(work);
     fs::create_directories(out);
+    if (fs::exists(source / "files-from")) {
+        const fs::path projectFolder =
+            kScenarioRoot.parent_path().parent_path() / Trimmed(ReadFile(source / "files-from"));
+        fs::copy(projectFolder, work, fs::copy_options::recursive);
+    }
     if (fs::exists(source / "files")) {
         fs::copy(source / "files", work,
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);

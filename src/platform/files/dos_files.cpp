@@ -364,10 +364,18 @@ void DosFiles::PutByte(int number, long record, int value) {
 }
 
 std::string DosFiles::ReadBytes(int number, long position, long count) {
-    const OpenFile& file = Get(number).Expect(FileMode::Random);
+    const OpenFile& file = Get(number);
+    if (file.mode != FileMode::Input && file.mode != FileMode::Random) {
+        throw BasicError(err::kBadFileMode);
+    }
     CheckRecord(position);
     if (count < 0) {
         throw BasicError(err::kIllegalFunctionCall);
+    }
+    if (file.mode == FileMode::Input) {
+        const std::string& content = file.text.Content();
+        const std::size_t start = std::min(static_cast<std::size_t>(position - 1), content.size());
+        return content.substr(start, static_cast<std::size_t>(count));
     }
     return ReadBytesAt(file.fd, position - 1, static_cast<std::size_t>(count));
 }
