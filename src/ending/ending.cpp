@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/screen_text.h"
 #include "platform/sjis.h"
 #include "shell/program.h"
 #include "title/title_screen.h"
@@ -120,12 +121,8 @@ void GrowPanel(Program& program) {
 }
 
 void WriteCongratulations(TextPlane& text) {
-    text.Locate(12, 30);
-    text.SetColour(6);
-    text.Print("ＡＬＬ　ＣＬＥＡＲ！！！"_sj);
-    text.Locate(13, 31);
-    text.SetColour(7);
-    text.Print("おめでとうございます"_sj);
+    PrintAt(text, 12, 30, 6, "ＡＬＬ　ＣＬＥＡＲ！！！"_sj);
+    PrintAt(text, 13, 31, 7, "おめでとうございます"_sj);
     const std::string& credit = TitleCreditLine();
     text.Locate(15, (TextPlane::kColumns - static_cast<int>(credit.size())) / 2 + 1);
     text.Print(credit);

@@ -8,6 +8,7 @@
 #include "game/game_end.h"
 #include "game/hint.h"
 #include "game/music.h"
+#include "game/screen_text.h"
 #include "game/stage_result.h"
 #include "game/status_panel.h"
 #include "mouse/mouse.h"
@@ -58,9 +59,8 @@ void CountCorrectAnswer(Program& program) {
 // The choice at `position` written again, its number included, in `colour`.
 void WriteChoiceLine(Program& program, int position, int colour) {
     TextPlane& text = program.machine.Text();
-    text.Locate(program.screen.ChoiceBoxRow + position, program.screen.ChoiceBoxColumn);
-    text.SetColour(colour);
-    text.Print(NumberText(position) + ChoiceLine(program, position));
+    PrintAt(text, program.screen.ChoiceBoxRow + position, program.screen.ChoiceBoxColumn, colour,
+            NumberText(position) + ChoiceLine(program, position));
 }
 
 int DigitOf(const std::string& key) {
@@ -197,9 +197,8 @@ void ShowTypedHint(Program& program) {
     WaitForOneKey(program.machine);
     EraseHintBox(program);
     TextPlane& text = program.machine.Text();
-    text.Locate(program.screen.ChoiceBoxRow + 3, program.screen.ChoiceBoxColumn);
-    text.SetColour(7);
-    text.Print(std::string(32, ' '));
+    PrintAt(text, program.screen.ChoiceBoxRow + 3, program.screen.ChoiceBoxColumn, 7,
+            std::string(32, ' '));
 }
 
 // The typed answer's line, with the kana-kanji front end on unless the question asks not.
@@ -224,9 +223,7 @@ void ShowCorrectTypedAnswer(Program& program, int correct) {
     const std::string& line = ChoiceLine(program, correct);
     // Lines of up to 21 bytes sit under the input, longer ones start at the box's column.
     const int column = line.size() > 21 ? screen.ChoiceBoxColumn : screen.ChoiceBoxColumn + 5;
-    text.Locate(screen.ChoiceBoxRow + 4, column);
-    text.SetColour(3);
-    text.Print("正解は "_sj + line);
+    PrintAt(text, screen.ChoiceBoxRow + 4, column, 3, "正解は "_sj + line);
     PlayEffect(program, kWrongTune);
     if (program.settings.AnswerWait == 0) {
         WaitForOneKey(program.machine);
