@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_tree.h"
 #include "../support/headless_program.h"
 #include "../support/temp_folder.h"
 #include "game/answer.h"
 #include "game/choices.h"
+#include "game/confirm_quit.h"
 #include "game/countdown.h"
 #include "game/question_screen.h"
+#include "game/slot_machine.h"
 #include "questions/question_file.h"
 
 namespace dxv {
@@ -91,6 +94,81 @@ TEST_F(AnswerTest, TheHelpKeyIsOnlyTrappedWhileAChoiceWaits) {
     AnswerQuestion(program());
     EXPECT_EQ(machine().Keys().HelpTrap(), TrapState::Off);
     EXPECT_EQ(program().game.StageCorrect, 1);
+}
+
+// Each test runs a fresh program on its own script.
+class ScriptedAnswerTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+};
+
+TEST_F(ScriptedAnswerTest, ATimeOutWithoutChoicesPassesTheQuestion) {
+    test::HeadlessProgram run(folder.Path(), "wait 12\nkey SPACE\n");
+    Program& program = run.GetProgram();
+    QuestionSet& questions = program.questions;
+    questions.QuestionLines[1] = "*no choices";
+    questions.QuestionLines[2] = "*";
+    questions.LineCount = 2;
+    IndexQuestions(program);
+    program.settings.TimerMode = 1;
+    program.settings.ShowAnswer = 1;
+    program.settings.QuizMode = 1;
+    program.game.CurrentQuestion = 1;
+    program.game.StageQuestionCount = 1;
+    SetupChoices(program);
+    PresentQuestion(program);
+    const Micros start = run.GetMachine().Time().Now();
+    AnswerQuestion(program);
+    EXPECT_EQ(program.game.StageCorrect, 0);
+    EXPECT_EQ(program.players.Score, 0);
+    // Out after the 11 seconds, without a second spent on showing a correct line.
+    const Micros spent = run.GetMachine().Time().Now() - start;
+    EXPECT_GE(spent, 10 * kMicrosPerSecond);
+    EXPECT_LT(spent, 12 * kMicrosPerSecond);
+}
+
+TEST_F(ScriptedAnswerTest, TheQuitQuestionRestoresTheDefaultPaletteAndNoGoesOn) {
+    test::HeadlessProgram run(folder.Path(), "text n\n");
+    Machine& machine = run.GetMachine();
+    machine.Colours().Set(13, 0x123);
+    ConfirmQuit(run.GetProgram());
+    EXPECT_EQ(machine.Colours().Entry(13), Palette::Default()[13]);
+    EXPECT_EQ(run.GetProgram().shell.ReturnToMenu, 0);
+    // The status panel is drawn again over the question.
+    EXPECT_EQ(machine.Graphics().DotAt(320, 200), 15);
+}
+
+// The slot machine without its picture, or with one longer than its buffer: the spin and the
+// prize work, and the game sees no error.
+TEST_F(ScriptedAnswerTest, TheSlotMachineSpinsWithoutAPictureAndCutsALongOne) {
+    const std::string script = "key SPACE\ntext 1\ntext 2\ntext 3\n";
+    {
+        test::HeadlessProgram run(folder.Path(), script);
+        run.GetProgram().game.ChoiceLimit = 1;
+        SlotMachine(run.GetProgram());
+        EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+        EXPECT_EQ(run.GetProgram().game.ChoiceLimit, 3);
+        EXPECT_EQ(run.GetMachine().Graphics().DotAt(230, 130), 13);
+    }
+    // A block of the picture's size in colour 9 with bytes to spare behind it.
+    GraphicsPlane plane;
+    plane.BoxFill(0, 0, 214, 180, 9);
+    std::vector<std::uint8_t> block = plane.StoreBlock(0, 0, 214, 180);
+    block.resize(block.size() + 5000, 0xFF);
+    std::string file = {'\xFD',
+                        0,
+                        0,
+                        0,
+                        0,
+                        static_cast<char>(block.size() & 0xFF),
+                        static_cast<char>(block.size() >> 8)};
+    file.append(block.begin(), block.end());
+    test::WriteFile(std::filesystem::path(folder.Path()) / "SLOT.GRA", file);
+    test::HeadlessProgram run(folder.Path(), script);
+    SlotMachine(run.GetProgram());
+    EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+    EXPECT_EQ(run.GetMachine().Graphics().DotAt(205, 110), 9);
+    EXPECT_EQ(run.GetMachine().Graphics().DotAt(198, 110), 13);
 }
 
 } // namespace
