@@ -164,7 +164,7 @@ void WriteScoreFile(Program& program, const FileLines& lines) {
     if (program.shell.ErrorFlag == 0) {
         program.Trap([&] { files.Close(number); });
     } else {
-        files.Abandon(number);
+        program.Trap([&] { files.Abandon(number); });
     }
     if (program.shell.ErrorFlag != 0) {
         ReportWriteFailure(program);

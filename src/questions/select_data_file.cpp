@@ -49,38 +49,42 @@ std::string EntryName(const std::string& entry) {
     return entry.empty() ? std::string() : entry.substr(1);
 }
 
-// Counts the names matching `pattern`.
-int CountFiles(Program& program, const std::string& pattern) {
+// Hands the names matching `pattern` to `take`, from the first, until none is left or `take`
+// returns false.
+template <class Take> void ForEachMatch(Program& program, const std::string& pattern, Take take) {
     FindBuffer buffer;
     int findState = 0;
     int found = 0;
-    int fileCount = 0;
     for (;;) {
         std::string name;
         program.Trap([&] { name = FindFile(program, pattern, found, buffer, findState); });
-        if (name.empty()) {
-            return fileCount;
+        if (name.empty() || !take(name)) {
+            return;
         }
-        ++fileCount;
-        findState = 1;
     }
+}
+
+int CountFiles(Program& program, const std::string& pattern) {
+    int fileCount = 0;
+    ForEachMatch(program, pattern, [&](const std::string&) {
+        ++fileCount;
+        return true;
+    });
+    return fileCount;
 }
 
 // Fills the menu list with the first `count` names matching `pattern`, each after a blank.
 void ListFiles(Program& program, const std::string& pattern, int count) {
     MenuList& items = program.menu.MenuItems;
     items.fill(std::string());
-    FindBuffer buffer;
-    int findState = 0;
-    int found = 0;
-    for (int k = 1; k <= count; ++k) {
-        std::string name;
-        program.Trap([&] { name = FindFile(program, pattern, found, buffer, findState); });
-        if (name.empty()) {
-            return;
+    int listed = 0;
+    ForEachMatch(program, pattern, [&](const std::string& name) {
+        if (listed == count) {
+            return false;
         }
-        items[static_cast<std::size_t>(k)] = " " + name;
-    }
+        items[static_cast<std::size_t>(++listed)] = " " + name;
+        return true;
+    });
 }
 
 // The directory list; false when the player cancelled it.

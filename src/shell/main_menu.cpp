@@ -1,10 +1,12 @@
 #include "shell/main_menu.h"
 
+#include "converter/question_file_converter.h"
 #include "platform/sjis.h"
 #include "players/player_flows.h"
 #include "players/ranking.h"
 #include "shell/play_flow.h"
 #include "shell/program.h"
+#include "settings/settings_editor.h"
 #include "shell/startup.h"
 #include "ui/list_chooser.h"
 #include "ui/windows.h"
@@ -73,6 +75,21 @@ void LiftDrawingLimit(Program& program) {
     EndProgram();
 }
 
+// The converter reports a file it could not open (or convert) through ErrorFlag; a value left
+// by an earlier flow must not read as its failure.
+void ConvertFiles(Program& program) {
+    Machine& machine = program.machine;
+    program.shell.ErrorFlag = 0;
+    program.Trap([&] { ConvertQuestionFiles(program); });
+    if (program.shell.ErrorFlag != 0) {
+        machine.Text().Print("not found that's file");
+        if (machine.WaitForKey(1)) {
+            machine.Keys().Take();
+        }
+        program.shell.ErrorFlag = 0;
+    }
+}
+
 void RunEntry(Program& program, int entry) {
     switch (entry) {
     case kChooseFile:
@@ -96,8 +113,14 @@ void RunEntry(Program& program, int entry) {
         ShowRanking(program);
         break;
     case kSystemSettings:
+        LiftDrawingLimit(program);
+        program.machine.Clear(ClearMode::Plain);
+        EditSettings(program);
+        break;
     case kConvertFiles:
         LiftDrawingLimit(program);
+        program.machine.Clear(ClearMode::Plain);
+        ConvertFiles(program);
         break;
     case kQuit:
         Quit(program);

@@ -133,6 +133,7 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+// Whether a "\" stands in `name` (not as the second byte of a double-byte character).
 bool HasBackslash(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (sjis::IsLeadByte(static_cast<unsigned char>(name[i]))) {
@@ -355,17 +356,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
 } // namespace
 
 bool LooksLikeDosPath(std::string_view word) {
-    if (HasDrive(word)) {
-        return true;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (sjis::IsLeadByte(static_cast<unsigned char>(word[i]))) {
-            ++i;
-        } else if (word[i] == '\\') {
-            return true;
-        }
-    }
-    return false;
+    return HasDrive(word) || HasBackslash(word);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
