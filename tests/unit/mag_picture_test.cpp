@@ -160,8 +160,8 @@ TEST_F(MagPictureTest, NamesThatAreNoReadableFileCreateDeleteAndRunNothing) {
     ASSERT_EQ(::mkfifo((dir_ / "PIPE.MAG").c_str(), 0644), 0);
     const auto before = test::ReadTree(dir_.Path());
     const std::vector<std::string> names = {
-        "MISSING.MAG", "NODIR\\MISSING.MAG", "*.*",       "?.MAG", "A:*.MAG", "FOLDER.MAG",
-        "PIPE.MAG",    "/dev/null",          "/dev/zero", "",      "A .MAG",  "A.MAG -x"};
+        "B.MAG",    "MISSING.MAG", "NODIR\\MISSING.MAG", "*.*", "?.MAG",  "A:*.MAG", "FOLDER.MAG",
+        "PIPE.MAG", "/dev/null",   "/dev/zero",          "",    "A .MAG", "A.MAG -x"};
     program_.shell.ErrorFlag = 0;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
