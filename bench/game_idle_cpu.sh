@@ -13,9 +13,18 @@ cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$game/"
 mkdir -p "$game/DATA"
 cp "$data/DATA/SAMPLE.DAT" "$game/DATA/"
 printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$game/QUIZ.SCR"
-# The title, the player, menu entry 1, the data folder and the file; then the question waits.
-printf 'key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nwait 120\nkey ESC\n' \
-    >"$temp/input"
+# The title, the player, menu entry 1, the data folder and the file; then the question waits
+# (the snap is written once it does).
+printf 'key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nsnap %s\nwait 120\nkey ESC\n' \
+    "$temp/question.txt" >"$temp/input"
+wait_for_question() {
+    for _ in $(seq 200); do
+        [ -s "$temp/question.txt" ] && return 0
+        sleep 0.1
+    done
+    echo "the question never came up" >&2
+    exit 1
+}
 
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 measure() {
@@ -28,7 +37,8 @@ measure() {
 }
 
 DXV_INPUT=$temp/input start_dxv
-sleep 3
+wait_for_question
+sleep 1
 measure "$dxv_pid" window
 kill "$dxv_pid" 2>/dev/null && wait "$dxv_pid" 2>/dev/null
 dxv_pid=
@@ -36,10 +46,8 @@ dxv_pid=
 tm() { tmux -S "$temp/tmux-socket" -f /dev/null "$@"; }
 tm new-session -d -s bench -x 100 -y 30 -c "$game" \
     "env DXV_FRONTEND=tty DXV_INPUT='$temp/input' DXV_FONT_ROM='$rom' '$(cd "$(dirname "$dxv")" && pwd)/dxv'; exec cat"
-for _ in $(seq 100); do
-    tm capture-pane -p -t bench | grep -q 'STAGE' && break
-    sleep 0.1
-done
+rm -f "$temp/question.txt"
+wait_for_question
 sleep 1
 shell=$(tm display-message -p -t bench '#{pane_pid}')
 pid=$(ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1)
