@@ -96,6 +96,19 @@ TEST_F(AnswerTest, TheHelpKeyIsOnlyTrappedWhileAChoiceWaits) {
     EXPECT_EQ(program().game.StageCorrect, 1);
 }
 
+// With the timer on but the answer hidden the countdown does not run: a right choice scores
+// with the second the game loop set before the question.
+TEST_F(AnswerTest, ARightChoiceWithTheAnswerHiddenIsWorth200AgainstTheTimer) {
+    program().settings.TimerMode = 1;
+    program().settings.ShowAnswer = 0;
+    AskOneQuestion();
+    program().game.TimerState = 0;
+    program().game.TimeLeft = 1;
+    machine().Keys().Press("1");
+    AnswerQuestion(program());
+    EXPECT_EQ(program().players.Score, 200);
+}
+
 // Each test runs a fresh program on its own script.
 class ScriptedAnswerTest : public ::testing::Test {
 protected:
