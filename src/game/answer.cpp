@@ -134,6 +134,23 @@ void JudgeChoice(Program& program, int position, int correct) {
     }
 }
 
+// Waits until the choice wait ends: a choice shown on the screen, a pass, a quit or the time
+// running out; keys for no shown position are ignored.
+Waited WaitForAnswer(Program& program, bool mouse, int correct) {
+    for (;;) {
+        const Waited waited = WaitForChoice(program, mouse, correct);
+        if (waited.how == Wait::Pass || waited.how == Wait::Quit) {
+            return waited;
+        }
+        if (waited.how == Wait::TimedOut && correct == 0) {
+            return {Wait::Pass}; // no choice to show: the time-out passes the question
+        }
+        if (waited.position >= 1 && waited.position <= program.game.ChoiceCount) {
+            return waited;
+        }
+    }
+}
+
 // A choice question. The HELP key's hint may show only while the choice waits.
 void ChooseAnswer(Program& program, int correct) {
     Machine& machine = program.machine;
@@ -147,31 +164,22 @@ void ChooseAnswer(Program& program, int correct) {
         ShowPointer(program);
     }
     machine.Keys().SetHelpTrap(TrapState::On);
-    for (;;) {
-        const Waited waited = WaitForChoice(program, mouse, correct);
-        if (waited.how == Wait::Pass) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            return;
+    const Waited waited = WaitForAnswer(program, mouse, correct);
+    machine.Keys().SetHelpTrap(TrapState::Off);
+    switch (waited.how) {
+    case Wait::Pass:
+        return;
+    case Wait::Quit:
+        if (mouse) {
+            HidePointer(program);
         }
-        if (waited.how == Wait::Quit) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            if (mouse) {
-                HidePointer(program);
-            }
-            ConfirmQuit(program);
-            return;
-        }
-        if (waited.how == Wait::TimedOut && correct == 0) {
-            // No choice to show: the time-out passes the question.
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            return;
-        }
-        if (waited.position >= 1 && waited.position <= program.game.ChoiceCount) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            machine.Keys().Discard();
-            JudgeChoice(program, waited.position, correct);
-            return;
-        }
+        ConfirmQuit(program);
+        return;
+    case Wait::Position:
+    case Wait::TimedOut:
+        machine.Keys().Discard();
+        JudgeChoice(program, waited.position, correct);
+        return;
     }
 }
 
