@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/screen_text.h"
 #include "platform/sjis.h"
 #include "shell/program.h"
 #include "title/title_screen.h"
@@ -69,8 +70,7 @@ void DrawGlobe(GraphicsPlane& graphics, const Rim& rim) {
     }
 }
 
-// Whether a dot lies inside the drawn rim: grid dots on both sides of it along its row. A
-// fill started outside would flood the whole background.
+// Whether a dot lies inside the drawn rim: grid dots on both sides of it along its row.
 bool InsideGlobe(const GraphicsPlane& graphics, int x, int y) {
     if (y < 0 || y >= GraphicsPlane::kHeight) {
         return false;
@@ -86,6 +86,9 @@ bool InsideGlobe(const GraphicsPlane& graphics, int x, int y) {
     return left && right;
 }
 
+// Random points: inside the globe a fill colours the cell, outside a star. A fill started
+// outside the rim, or one after a star had broken the rim, would flood the whole background,
+// so a point on a grid line changes nothing.
 void ColourCellsAndStars(Program& program) {
     Machine& machine = program.machine;
     GraphicsPlane& graphics = machine.Graphics();
@@ -95,6 +98,9 @@ void ColourCellsAndStars(Program& program) {
         const int colour = static_cast<int>(7.0 * machine.Random());
         const int x = Dot(kCentreX + r * std::cos(a));
         const int y = Dot(kCentreY + r * std::sin(a));
+        if (graphics.DotAt(x, y) == kGridColour) {
+            continue;
+        }
         if (r > kRadius || !InsideGlobe(graphics, x, y)) {
             graphics.SetDot(x, y, colour);
         } else {
@@ -115,12 +121,8 @@ void GrowPanel(Program& program) {
 }
 
 void WriteCongratulations(TextPlane& text) {
-    text.Locate(12, 30);
-    text.SetColour(6);
-    text.Print("ＡＬＬ　ＣＬＥＡＲ！！！"_sj);
-    text.Locate(13, 31);
-    text.SetColour(7);
-    text.Print("おめでとうございます"_sj);
+    PrintAt(text, 12, 30, 6, "ＡＬＬ　ＣＬＥＡＲ！！！"_sj);
+    PrintAt(text, 13, 31, 7, "おめでとうございます"_sj);
     const std::string& credit = TitleCreditLine();
     text.Locate(15, (TextPlane::kColumns - static_cast<int>(credit.size())) / 2 + 1);
     text.Print(credit);

@@ -8,6 +8,7 @@
 #include "game/game_end.h"
 #include "game/hint.h"
 #include "game/music.h"
+#include "game/screen_text.h"
 #include "game/stage_result.h"
 #include "game/status_panel.h"
 #include "mouse/mouse.h"
@@ -58,9 +59,8 @@ void CountCorrectAnswer(Program& program) {
 // The choice at `position` written again, its number included, in `colour`.
 void WriteChoiceLine(Program& program, int position, int colour) {
     TextPlane& text = program.machine.Text();
-    text.Locate(program.screen.ChoiceBoxRow + position, program.screen.ChoiceBoxColumn);
-    text.SetColour(colour);
-    text.Print(NumberText(position) + ChoiceLine(program, position));
+    PrintAt(text, program.screen.ChoiceBoxRow + position, program.screen.ChoiceBoxColumn, colour,
+            NumberText(position) + ChoiceLine(program, position));
 }
 
 int DigitOf(const std::string& key) {
@@ -134,6 +134,23 @@ void JudgeChoice(Program& program, int position, int correct) {
     }
 }
 
+// Waits until the choice wait ends: a choice shown on the screen, a pass, a quit or the time
+// running out; keys for no shown position are ignored.
+Waited WaitForAnswer(Program& program, bool mouse, int correct) {
+    for (;;) {
+        const Waited waited = WaitForChoice(program, mouse, correct);
+        if (waited.how == Wait::Pass || waited.how == Wait::Quit) {
+            return waited;
+        }
+        if (waited.how == Wait::TimedOut && correct == 0) {
+            return {Wait::Pass}; // no choice to show: the time-out passes the question
+        }
+        if (waited.position >= 1 && waited.position <= program.game.ChoiceCount) {
+            return waited;
+        }
+    }
+}
+
 // A choice question. The HELP key's hint may show only while the choice waits.
 void ChooseAnswer(Program& program, int correct) {
     Machine& machine = program.machine;
@@ -147,31 +164,22 @@ void ChooseAnswer(Program& program, int correct) {
         ShowPointer(program);
     }
     machine.Keys().SetHelpTrap(TrapState::On);
-    for (;;) {
-        const Waited waited = WaitForChoice(program, mouse, correct);
-        if (waited.how == Wait::Pass) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            return;
+    const Waited waited = WaitForAnswer(program, mouse, correct);
+    machine.Keys().SetHelpTrap(TrapState::Off);
+    switch (waited.how) {
+    case Wait::Pass:
+        return;
+    case Wait::Quit:
+        if (mouse) {
+            HidePointer(program);
         }
-        if (waited.how == Wait::Quit) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            if (mouse) {
-                HidePointer(program);
-            }
-            ConfirmQuit(program);
-            return;
-        }
-        if (waited.how == Wait::TimedOut && correct == 0) {
-            // No choice to show: the time-out passes the question.
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            return;
-        }
-        if (waited.position >= 1 && waited.position <= program.game.ChoiceCount) {
-            machine.Keys().SetHelpTrap(TrapState::Off);
-            machine.Keys().Discard();
-            JudgeChoice(program, waited.position, correct);
-            return;
-        }
+        ConfirmQuit(program);
+        return;
+    case Wait::Position:
+    case Wait::TimedOut:
+        machine.Keys().Discard();
+        JudgeChoice(program, waited.position, correct);
+        return;
     }
 }
 
@@ -197,9 +205,8 @@ void ShowTypedHint(Program& program) {
     WaitForOneKey(program.machine);
     EraseHintBox(program);
     TextPlane& text = program.machine.Text();
-    text.Locate(program.screen.ChoiceBoxRow + 3, program.screen.ChoiceBoxColumn);
-    text.SetColour(7);
-    text.Print(std::string(32, ' '));
+    PrintAt(text, program.screen.ChoiceBoxRow + 3, program.screen.ChoiceBoxColumn, 7,
+            std::string(32, ' '));
 }
 
 // The typed answer's line, with the kana-kanji front end on unless the question asks not.
@@ -224,9 +231,7 @@ void ShowCorrectTypedAnswer(Program& program, int correct) {
     const std::string& line = ChoiceLine(program, correct);
     // Lines of up to 21 bytes sit under the input, longer ones start at the box's column.
     const int column = line.size() > 21 ? screen.ChoiceBoxColumn : screen.ChoiceBoxColumn + 5;
-    text.Locate(screen.ChoiceBoxRow + 4, column);
-    text.SetColour(3);
-    text.Print("正解は "_sj + line);
+    PrintAt(text, screen.ChoiceBoxRow + 4, column, 3, "正解は "_sj + line);
     PlayEffect(program, kWrongTune);
     if (program.settings.AnswerWait == 0) {
         WaitForOneKey(program.machine);

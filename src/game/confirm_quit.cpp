@@ -1,5 +1,6 @@
 #include "game/confirm_quit.h"
 
+#include "game/screen_text.h"
 #include "game/status_panel.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
@@ -22,12 +23,8 @@ void DrawQuestion(Program& program) {
     graphics.BoxFill(164, 164, 484, 244, 8);
     graphics.BoxFill(160, 160, 480, 240, 0);
     graphics.Box(160, 160, 480, 240, 6);
-    text.Locate(12, 28);
-    text.SetColour(7);
-    text.Print("えっ！　終了するのですか？"_sj);
-    text.Locate(14, 32);
-    text.SetColour(6);
-    text.Print("(Yes / No) --> ");
+    PrintAt(text, 12, 28, 7, "えっ！　終了するのですか？"_sj);
+    PrintAt(text, 14, 32, 6, "(Yes / No) --> ");
     text.SetColour(5);
     text.Print("Y ");
 }

@@ -21,8 +21,8 @@ std::vector<std::string> QuestionTextRows(std::string_view text, int width, int 
     std::vector<std::string> rows(static_cast<std::size_t>(std::max(0, maxRows)));
     std::size_t start = 0;
     for (std::string& row : rows) {
-        const std::string_view piece =
-            sjis::CutBytes(text.substr(std::min(start, text.size())), static_cast<std::size_t>(width));
+        const std::string_view piece = sjis::CutBytes(text.substr(std::min(start, text.size())),
+                                                      static_cast<std::size_t>(width));
         row = std::string(piece);
         start += piece.size();
     }

@@ -6,6 +6,7 @@
 #include "game/choices.h"
 #include "game/layout.h"
 #include "game/mag_picture.h"
+#include "game/screen_text.h"
 #include "game/status_panel.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
@@ -115,18 +116,14 @@ void WriteChoices(Program& program) {
     const PresentationState& screen = program.screen;
     TextPlane& plane = program.machine.Text();
     if (screen.TypedAnswerPos != 0) {
-        plane.Locate(screen.ChoiceBoxRow + 1, screen.ChoiceBoxColumn - 3);
-        plane.SetColour(6);
-        plane.Print("入力問題です。解答を入力して下さい。"_sj);
+        PrintAt(plane, screen.ChoiceBoxRow + 1, screen.ChoiceBoxColumn - 3, 6,
+                "入力問題です。解答を入力して下さい。"_sj);
         return;
     }
     for (int k = 1; k <= program.game.ChoiceCount; ++k) {
-        plane.Locate(screen.ChoiceBoxRow + k, screen.ChoiceBoxColumn);
-        plane.SetColour(6);
-        plane.Print(NumberText(k));
-        plane.Locate(screen.ChoiceBoxRow + k, screen.ChoiceBoxColumn + 3);
-        plane.SetColour(7);
-        plane.Print(ChoiceLine(program, k));
+        PrintAt(plane, screen.ChoiceBoxRow + k, screen.ChoiceBoxColumn, 6, NumberText(k));
+        PrintAt(plane, screen.ChoiceBoxRow + k, screen.ChoiceBoxColumn + 3, 7,
+                ChoiceLine(program, k));
     }
 }
 

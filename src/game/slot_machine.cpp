@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/screen_text.h"
 #include "platform/sjis.h"
 #include "shell/program.h"
 #include "ui/windows.h"
@@ -19,7 +20,8 @@ constexpr int kPictureY = 100;
 constexpr int kPictureWidth = 215;
 constexpr int kPictureHeight = 181;
 // The picture buffer: the stored block of 215 x 181 dots in 16-bit words, plus one word.
-constexpr std::size_t kPictureBufferBytes = ((((kPictureWidth + 7) / 8) * kPictureHeight * 4 + 4) / 2 + 1) * 2;
+constexpr std::size_t kPictureBufferBytes =
+    ((((kPictureWidth + 7) / 8) * kPictureHeight * 4 + 4) / 2 + 1) * 2;
 constexpr std::array<int, 4> kReelX = {0, 220, 254, 288}; // reels 1 … 3
 constexpr int kReelY = 120;
 constexpr int kSymbolSize = 32;
@@ -57,12 +59,6 @@ Block StoreReelWindow(const GraphicsPlane& graphics, int reel) {
 
 void PutIntoReel(GraphicsPlane& graphics, int reel, const Block& block) {
     graphics.PutBlock(kReelX[static_cast<std::size_t>(reel)], kReelY, block);
-}
-
-void PrintAt(TextPlane& text, int row, int column, int colour, const std::string& line) {
-    text.Locate(row, column);
-    text.SetColour(colour);
-    text.Print(line);
 }
 
 void WriteInstructions(TextPlane& text) {
@@ -139,7 +135,8 @@ SlotPrize PrizeFor(int reel1, int reel2, int reel3) {
                 "T150l16o3G>CEGGEG4.<g+>c+Fg+g+Fg+4b-4>c1"};
     }
     if (reel1 == reel2 || reel2 == reel3) {
-        return {2, 2000, "次から四択になります"_sj, "  ボーナス　2000点  "_sj, "T200l8o3ceg>c<c+fg+>c+c4"};
+        return {2, 2000, "次から四択になります"_sj, "  ボーナス　2000点  "_sj,
+                "T200l8o3ceg>c<c+fg+>c+c4"};
     }
     return {3, 0, "　　残念でした　　　"_sj, "次回はうまく止めよう"_sj, "T200L8O3cdeddec4."};
 }

@@ -6,6 +6,7 @@
 #include "ending/ending.h"
 #include "game/game_end.h"
 #include "game/music.h"
+#include "game/screen_text.h"
 #include "game/slot_machine.h"
 #include "game/status_panel.h"
 #include "platform/sjis.h"
@@ -42,13 +43,12 @@ void PlayVerdictMusic(Program& program, Verdict verdict) {
                    "g+>ce-g+>ce-g+>c<<<B->d+fb->d+fb->d<mst90eeeee8"});
         break;
     case Verdict::Close:
-        PlayMusic(program, commands[kLevel3],
-                  {"t160o2mLG2F4E4A2G4F4", "t160o2mLB2A4G4>c2<B4A4",
-                   "T160O2Mll4GCD<b>c32<B32>C2."});
+        PlayMusic(
+            program, commands[kLevel3],
+            {"t160o2mLG2F4E4A2G4F4", "t160o2mLB2A4G4>c2<B4A4", "T160O2Mll4GCD<b>c32<B32>C2."});
         break;
     case Verdict::Poor:
-        PlayMusic(program, commands[kLevel2],
-                  {"T120O2MsA4G8.f16e8<A4A8>C16D16E8E8E8D8.C8.<B8A2"});
+        PlayMusic(program, commands[kLevel2], {"T120O2MsA4G8.f16e8<A4A8>C16D16E8E8E8D8.C8.<B8A2"});
         break;
     case Verdict::Hopeless:
         PlayMusic(program, commands[kLevel1], {"T60O1MSE4E8.E16E4G8.f+16f+8.e16e8.d+16e2"});
@@ -72,7 +72,8 @@ struct VerdictLines {
 VerdictLines LinesFor(Verdict verdict, int stage) {
     switch (verdict) {
     case Verdict::Cleared:
-        return {NumberText(stage) + "ステージ・クリア"_sj, " ＼(^o^)／  ｵﾒﾃﾞﾄｳ･･･ﾂｷﾞﾓ ｶﾞﾝﾊﾞｯﾃﾈ!! "_sj};
+        return {NumberText(stage) + "ステージ・クリア"_sj,
+                " ＼(^o^)／  ｵﾒﾃﾞﾄｳ･･･ﾂｷﾞﾓ ｶﾞﾝﾊﾞｯﾃﾈ!! "_sj};
     case Verdict::Close:
         return {"惜しい。もう少しだ。"_sj, "( ..? ) ｴｯ･･･?  ｻﾞﾝﾈﾝﾀﾞ--!!"_sj};
     case Verdict::Poor:
@@ -93,12 +94,6 @@ void DrawResultBox(Program& program) {
     graphics.BoxFill(160, 160, 480, 240, 0);
     graphics.Box(160, 160, 480, 240, 6);
     machine.Colours().Reset();
-}
-
-void PrintAt(TextPlane& text, int row, int column, int colour, const std::string& line) {
-    text.Locate(row, column);
-    text.SetColour(colour);
-    text.Print(line);
 }
 
 // The title and the comment rise through the box a row at a time; then the comment stays.

@@ -1,7 +1,10 @@
 #include "game/status_panel.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "game/screen_text.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
 #include "shell/program.h"
@@ -20,13 +23,6 @@ constexpr int kEmptyStarColour = 0;
 constexpr int kCorrectStarColour = 12;
 constexpr int kGaugeColumn = 40;
 constexpr int kPlayerFieldEnd = 28; // the last column of the player line's name field
-
-void PrintAt(Program& program, int row, int column, int colour, const std::string& text) {
-    TextPlane& plane = program.machine.Text();
-    plane.Locate(row, column);
-    plane.SetColour(colour);
-    plane.Print(text);
-}
 
 // A box with its shadow 4 dots right and down in colour 8 and an outline in colour 6.
 void ShadowedBox(GraphicsPlane& graphics, int x1, int y1, int x2, int y2, int bodyColour) {
@@ -51,20 +47,22 @@ void DrawFrames(GraphicsPlane& graphics) {
 }
 
 void WriteStarGauge(Program& program) {
+    TextPlane& text = program.machine.Text();
     const int passMark = program.game.PassMark;
-    PrintAt(program, 1, kGaugeColumn, kPassMarkStarColour,
+    PrintAt(text, 1, kGaugeColumn, kPassMarkStarColour,
             std::string(static_cast<std::size_t>(std::max(0, passMark)), '*'));
-    program.machine.Text().SetColour(kEmptyStarColour);
-    program.machine.Text().Print(std::string(static_cast<std::size_t>(std::max(0, 10 - passMark)), '*'));
+    text.SetColour(kEmptyStarColour);
+    text.Print(std::string(static_cast<std::size_t>(std::max(0, 10 - passMark)), '*'));
 }
 
 void WriteTimeAndScoreLabels(Program& program) {
-    PrintAt(program, 22, 60, 3, "TIME ");
-    PrintAt(program, 23, 60, kScoreColour, "SCORE  ");
+    TextPlane& text = program.machine.Text();
+    PrintAt(text, 22, 60, 3, "TIME ");
+    PrintAt(text, 23, 60, kScoreColour, "SCORE  ");
 }
 
 void WriteDateLine(Program& program) {
-    PrintAt(program, 23, 5, 6, "今日は "_sj + program.machine.DateText());
+    PrintAt(program.machine.Text(), 23, 5, 6, "今日は "_sj + program.machine.DateText());
 }
 
 // The two best ranking rows. A row without a score text shows nothing after the name, or,
@@ -76,29 +74,32 @@ void WriteRankingRows(Program& program, bool emptyScoreAsZero) {
         if (!row.ScoreText.empty() || emptyScoreAsZero) {
             values.emplace_back(Val(row.ScoreText));
         }
-        PrintAt(program, 21 + i, 27, 7, FormatUsing("第##位 &          &#######点"_sj, values));
+        PrintAt(program.machine.Text(), 21 + i, 27, 7,
+                FormatUsing("第##位 &          &#######点"_sj, values));
     }
 }
 
 } // namespace
 
 void DrawStatusPanel(Program& program) {
-    program.machine.Text().SetWindow(1, TextPlane::kRows);
+    TextPlane& text = program.machine.Text();
+    text.SetWindow(1, TextPlane::kRows);
     DrawFrames(program.machine.Graphics());
-    PrintAt(program, 1, 5, kTitleColour, "STAGE      第      問 正解数"_sj);
+    PrintAt(text, 1, 5, kTitleColour, "STAGE      第      問 正解数"_sj);
     program.machine.Graphics().BoxFill(304, 0, 400, 16, 6);
     WriteStarGauge(program);
-    PrintAt(program, 1, 70, 6, "DXV Ver5.1");
-    PrintAt(program, 1, 55, 7, program.chosen.SelectedFileName);
+    PrintAt(text, 1, 70, 6, "DXV Ver5.1");
+    PrintAt(text, 1, 55, 7, program.chosen.SelectedFileName);
     WriteTimeAndScoreLabels(program);
-    PrintAt(program, 22, 5, 6, FormatUsing("PLAYER   &             &", {program.players.PlayerName}));
+    PrintAt(text, 22, 5, 6, FormatUsing("PLAYER   &             &", {program.players.PlayerName}));
     WriteDateLine(program);
     WriteRankingRows(program, false);
     program.game.ShownTimeLeft = -1;
 }
 
 void RewritePanelTexts(Program& program) {
-    PrintAt(program, 1, 5, kTitleColour, "STAGE      第      問 正解数 "_sj);
+    TextPlane& text = program.machine.Text();
+    PrintAt(text, 1, 5, kTitleColour, "STAGE      第      問 正解数 "_sj);
     WriteStarGauge(program);
     if (program.settings.QuizMode == 1) {
         WriteCorrectStars(program);
@@ -109,28 +110,30 @@ void RewritePanelTexts(Program& program) {
     if (player.size() < fieldWidth) {
         player.append(fieldWidth - player.size(), ' ');
     }
-    PrintAt(program, 22, 5, 6, player);
+    PrintAt(text, 22, 5, 6, player);
     WriteDateLine(program);
     WriteRankingRows(program, true);
-    program.machine.Text().Locate(1, 1);
+    text.Locate(1, 1);
 }
 
 void WriteCounters(Program& program) {
+    TextPlane& text = program.machine.Text();
     const GameState& game = program.game;
-    PrintAt(program, 1, 11, kCounterColour, FormatUsing("##", {game.StageNumber}));
-    PrintAt(program, 1, 19, kCounterColour, FormatUsing("###", {game.StageQuestionCount}));
-    PrintAt(program, 1, 33, kCounterColour, FormatUsing("####", {game.StageCorrect}));
-    PrintAt(program, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
+    PrintAt(text, 1, 11, kCounterColour, FormatUsing("##", {game.StageNumber}));
+    PrintAt(text, 1, 19, kCounterColour, FormatUsing("###", {game.StageQuestionCount}));
+    PrintAt(text, 1, 33, kCounterColour, FormatUsing("####", {game.StageCorrect}));
+    PrintAt(text, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
 }
 
 void WriteScore(Program& program) {
-    PrintAt(program, 23, 60, kScoreColour, "SCORE  ");
-    PrintAt(program, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
+    TextPlane& text = program.machine.Text();
+    PrintAt(text, 23, 60, kScoreColour, "SCORE  ");
+    PrintAt(text, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
 }
 
 void WriteCorrectStars(Program& program) {
     const int stars = std::clamp(program.game.StageCorrect, 0, 10);
-    PrintAt(program, 1, kGaugeColumn, kCorrectStarColour,
+    PrintAt(program.machine.Text(), 1, kGaugeColumn, kCorrectStarColour,
             std::string(static_cast<std::size_t>(stars), '*'));
 }
 
@@ -139,7 +142,7 @@ void WriteTimeLeft(Program& program) {
     if (game.TimeLeft == game.ShownTimeLeft) {
         return;
     }
-    PrintAt(program, 22, 73, 7, FormatUsing("##", {game.TimeLeft}));
+    PrintAt(program.machine.Text(), 22, 73, 7, FormatUsing("##", {game.TimeLeft}));
     game.ShownTimeLeft = game.TimeLeft;
 }
 

@@ -26,15 +26,12 @@ TEST(ChoiceColumnTest, HalvesGoToTheEvenNeighbour) {
         int column;
     };
     const Case cases[] = {
-        {80, 15, 32}, // 32.5
-        {80, 16, 32},
-        {80, 17, 32}, // 31.5
-        {80, 13, 34}, // 33.5
-        {80, 19, 30}, // 30.5
-        {80, 30, 25},
-        {80, 0, 40},
-        {50, 15, 18}, // 17.5
-        {50, 17, 16}, // 16.5
+        {80, 15, 32},                             // 32.5
+        {80, 16, 32}, {80, 17, 32},               // 31.5
+        {80, 13, 34},                             // 33.5
+        {80, 19, 30},                             // 30.5
+        {80, 30, 25}, {80, 0, 40},  {50, 15, 18}, // 17.5
+        {50, 17, 16},                             // 16.5
         {50, 30, 10},
     };
     for (const Case& c : cases) {
@@ -98,12 +95,13 @@ protected:
 };
 
 TEST_F(SetupChoicesTest, SplitsChoicesHintAndPictureAndAppliesTheLimit) {
-    Load({"*five", "a", "b", "c", "d", "e",              // 1
-          "/picture", "a", "b", "c", "d", "?hint", "P.MAG", // 2
-          "*hint only", "?alone",                       // 3
-          "/bare",                                      // 4
-          "*twelve", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", // 5
-          "/no hint", "a", "b", "Q.MAG",                // 6
+    Load({"*five",      "a",      "b", "c",     "d",  "e",              // 1
+          "/picture",   "a",      "b", "c",     "d",  "?hint", "P.MAG", // 2
+          "*hint only", "?alone",                                       // 3
+          "/bare",                                                      // 4
+          "*twelve",    "1",      "2", "3",     "4",  "5",     "6",
+          "7",          "8",      "9", "10",    "11", "12", // 5
+          "/no hint",   "a",      "b", "Q.MAG",             // 6
           "*"});
     ASSERT_EQ(program().questions.QuestionCount, 6);
     struct Case {
@@ -114,9 +112,9 @@ TEST_F(SetupChoicesTest, SplitsChoicesHintAndPictureAndAppliesTheLimit) {
         std::string picture;
     };
     const Case cases[] = {
-        {1, 0, 5, "", ""},   {1, 1, 3, "", ""},       {1, 2, 4, "", ""},
-        {1, 3, 5, "", ""},   {2, 0, 4, "?hint", "P.MAG"}, {2, 1, 3, "?hint", "P.MAG"},
-        {3, 0, 0, "?alone", ""}, {4, 0, 0, "", ""},   {5, 0, 10, "", ""},
+        {1, 0, 5, "", ""},       {1, 1, 3, "", ""},           {1, 2, 4, "", ""},
+        {1, 3, 5, "", ""},       {2, 0, 4, "?hint", "P.MAG"}, {2, 1, 3, "?hint", "P.MAG"},
+        {3, 0, 0, "?alone", ""}, {4, 0, 0, "", ""},           {5, 0, 10, "", ""},
         {6, 0, 2, "", "Q.MAG"},
     };
     for (const Case& c : cases) {
@@ -185,9 +183,9 @@ TEST(StageVerdictTest, PassMarksAndVerdicts) {
         Verdict verdict;
     };
     const Case cases[] = {
-        {6, 6, Verdict::Cleared}, {10, 6, Verdict::Cleared}, {5, 6, Verdict::Close},
-        {4, 6, Verdict::Poor},    {3, 6, Verdict::Poor},     {2, 6, Verdict::Hopeless},
-        {0, 6, Verdict::Hopeless}, {9, 10, Verdict::Close},  {10, 10, Verdict::Cleared},
+        {6, 6, Verdict::Cleared},  {10, 6, Verdict::Cleared}, {5, 6, Verdict::Close},
+        {4, 6, Verdict::Poor},     {3, 6, Verdict::Poor},     {2, 6, Verdict::Hopeless},
+        {0, 6, Verdict::Hopeless}, {9, 10, Verdict::Close},   {10, 10, Verdict::Cleared},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JudgeStage(c.correct, c.passMark), c.verdict) << c.correct << "/" << c.passMark;

@@ -119,7 +119,11 @@ std::vector<std::uint8_t> MakeSlotGra() {
     Lever(plane);
     const std::vector<std::uint8_t> block = plane.StoreBlock(0, 0, kWidth - 1, kHeight - 1);
     const auto length = static_cast<std::uint16_t>(block.size());
-    std::vector<std::uint8_t> file{0xFD, 0x00, 0x00, 0x00, 0x00,
+    std::vector<std::uint8_t> file{0xFD,
+                                   0x00,
+                                   0x00,
+                                   0x00,
+                                   0x00,
                                    static_cast<std::uint8_t>(length & 0xFF),
                                    static_cast<std::uint8_t>(length >> 8)};
     file.insert(file.end(), block.begin(), block.end());
