@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "game/hint.h"
 #include "lock/file_lock.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
@@ -98,6 +99,7 @@ void EndProgram() {
 int RunProgram(Program& program, std::string_view commandLine) {
     try {
         SetSlotLabels(program.shell);
+        program.machine.Keys().SetHelpHandler([&program] { ShowHint(program); });
         switch (ChooseStartMode(NormaliseCommandLine(commandLine))) {
         case StartMode::Lock:
             RunLockUtility(program, LockMode::Lock);

@@ -84,14 +84,15 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-// The whole content of a file (53 missing, 75 a folder, 70 not readable).
+// The whole content of a file (53 missing, 75 not a regular file, 70 not readable). The open
+// does not wait: a pipe or a device is refused before anything could block on it.
 std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         ThrowPathError(path);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw BasicError(err::kPathFileAccess);
     }
@@ -470,10 +471,18 @@ void DosFiles::PutByte(int number, long record, int value) {
 }
 
 std::string DosFiles::ReadBytes(int number, long position, long count) {
-    const OpenFile& file = Get(number).Expect(FileMode::Random);
+    const OpenFile& file = Get(number);
+    if (file.mode != FileMode::Input && file.mode != FileMode::Random) {
+        throw BasicError(err::kBadFileMode);
+    }
     CheckRecord(position);
     if (count < 0) {
         throw BasicError(err::kIllegalFunctionCall);
+    }
+    if (file.mode == FileMode::Input) {
+        const std::size_t start =
+            std::min(static_cast<std::size_t>(position - 1), file.content.size());
+        return file.content.substr(start, static_cast<std::size_t>(count));
     }
     std::string bytes(static_cast<std::size_t>(count), '\0');
     std::size_t got = 0;
