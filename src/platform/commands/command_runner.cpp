@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/temporary_files.h"
 #include "platform/graphics/graphics_plane.h"
 
 extern char** environ;
@@ -143,6 +144,7 @@ public:
         if (fd < 0) {
             return;
         }
+        mark_ = TemporaryFileMark(pattern);
         const bool written =
             ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         ::close(fd);
@@ -150,6 +152,7 @@ public:
         if (!written) {
             ::unlink(path_.c_str());
             path_.clear();
+            mark_.Clear();
         }
     }
     ~ExchangeFile() {
@@ -165,6 +168,7 @@ public:
 
 private:
     std::string path_;
+    TemporaryFileMark mark_; // removed if a signal ends the program while the command runs
 };
 
 // Our environment with DXV_GVRAM naming the exchange file.
