@@ -198,8 +198,8 @@ private:
                 "the question runs past three rows of " + std::to_string(width) +
                     " bytes: its end is not shown");
         }
-        if (marker == '/') {
-            CheckPicture(block);
+        if (marker == '/' && !CheckPicture(block)) {
+            return;
         }
         if (block.answers.empty()) {
             Add(headerLine, Severity::Error, "a block without answers");
@@ -273,16 +273,17 @@ private:
         }
     }
 
-    void CheckPicture(const Block& block) {
+    // False when the block has no picture line at all.
+    bool CheckPicture(const Block& block) {
         if (!block.picture) {
             Add(block.header.number, Severity::Error, "a \"/\" block without a picture line");
-            return;
+            return false;
         }
         const Line& picture = *block.picture;
         if (HasInnerBlank(picture.text)) {
             Add(picture.number, Severity::Error,
                 "a blank in the picture name: the viewer's command line would split it");
-            return;
+            return true;
         }
         std::string bytes;
         try {
@@ -296,14 +297,14 @@ private:
         case mag::kMissing:
             Add(picture.number, Severity::Error,
                 "no picture " + Quoted(picture.text) + " in the file's folder");
-            return;
+            return true;
         case mag::kNotMag:
             Add(picture.number, Severity::Error, Quoted(picture.text) + " is no MAG picture");
-            return;
+            return true;
         case mag::kUnsupported:
             Add(picture.number, Severity::Error,
                 Quoted(picture.text) + " is a 200-line or 256-colour picture: it is not shown");
-            return;
+            return true;
         default:
             break;
         }
@@ -317,6 +318,7 @@ private:
             Add(picture.number, Severity::Warning,
                 Quoted(picture.text) + " lies outside (415,0)-(639,250): it covers the boxes");
         }
+        return true;
     }
 
     const File& file_;
