@@ -132,6 +132,7 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
         {"empty answer", {"*Q@@", "", "*"}, 2, Severity::Warning, "empty answer"},
         {"trailing blank", {"*Q@@*", "山 ", "*"}, 2, Severity::Warning, "blank"},
         {"fourth spelling", {"*Q@@", "一", "二", "三", "四", "*"}, 5, Severity::Warning, "third"},
+        {"typed with a picture", {"/Q@@", "山", "GOOD.MAG", "*"}, 1, Severity::Warning, "prompt"},
         {"picture over the boxes", {"/Q", "a", "WIDE.MAG", "*"}, 3, Severity::Warning, "outside"},
         {"missing spellings", {"*Q@@", "りんご", "*"}, 2, Severity::Note, "リンゴ"},
     };

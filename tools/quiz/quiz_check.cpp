@@ -201,6 +201,10 @@ private:
         if (marker == '/' && !CheckPicture(block)) {
             return;
         }
+        if (marker == '/' && block.Typed()) {
+            Add(headerLine, Severity::Warning,
+                "a typed answer with a picture: its prompt line runs into the picture");
+        }
         if (block.answers.empty()) {
             Add(headerLine, Severity::Error, "a block without answers");
             return;
