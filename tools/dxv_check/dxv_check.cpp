@@ -4,8 +4,7 @@
 // added after each typed answer's own, likeliest first, up to the third.
 // Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written.
 
-#include <cstring>
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
@@ -19,17 +18,8 @@
 namespace {
 
 using namespace dxv::quiz;
-namespace fs = std::filesystem;
 
-constexpr int kOk = 0;
-constexpr int kFoundError = 1;
-constexpr int kCannotRead = 2;
 constexpr std::size_t kSlotSpellings = 3;
-
-Location LocationOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return {parent.empty() ? std::string(".") : parent.string(), path};
-}
 
 int Usage() {
     std::cerr << "usage: dxv-check FILE...\n"

@@ -21,20 +21,11 @@ namespace {
 using namespace dxv::quiz;
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0;
-constexpr int kFoundError = 1;
-constexpr int kCannotRead = 2;
-
 std::string Extension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return ext;
-}
-
-Location LocationOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return {parent.empty() ? std::string(".") : parent.string(), path};
 }
 
 int Write(const std::string& path, const std::string& bytes) {

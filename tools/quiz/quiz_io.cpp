@@ -7,6 +7,11 @@
 
 namespace dxv::quiz {
 
+Location LocationOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return {parent.empty() ? std::string(".") : parent.string(), path};
+}
+
 std::optional<std::string> ReadBytes(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
