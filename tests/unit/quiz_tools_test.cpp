@@ -180,7 +180,8 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
 }
 
 TEST(CheckFileTest, FindsBytesThatAreNotShiftJisAndANameTheListLeavesOut) {
-    const File file = ReadFile("*Q\r\n\x81\x20\r\n*\r\n");
+    // 0xED40 is one of the codes CP932 has twice for a character: valid all the same.
+    const File file = ReadFile("*Q\xED\x40\r\n\x81\x20\r\n*\r\n");
     const std::vector<Finding> findings = CheckFile(file, {".", "quiz.txt"});
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_NE(findings[0].text.find("file list"), std::string::npos);

@@ -97,13 +97,10 @@ private:
         }
     }
 
+    // Every byte sequence decodes (CP932 has several codes for some characters, so the bytes
+    // are not compared with a conversion back).
     static bool IsShiftJis(const std::string& line) {
-        const std::string utf8 = sjis::ToUtf8(line);
-        try {
-            return sjis::FromUtf8(utf8) == line;
-        } catch (const std::invalid_argument&) {
-            return false;
-        }
+        return sjis::ToUtf8(line).find("\xEF\xBF\xBD") == std::string::npos;
     }
 
     void CheckSettings(const Line& line) {
