@@ -108,6 +108,7 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
          1,
          Severity::Error,
          "ten settings"},
+        {"no question", {"#R=0", "*"}, 2, Severity::Error, "no question"},
         {"no answers", {"*Q", "*R", "a", "*"}, 1, Severity::Error, "without answers"},
         {"no picture line", {"/Q", "*"}, 1, Severity::Error, "without a picture"},
         {"missing picture", {"/Q", "a", "NONE.MAG", "*"}, 3, Severity::Error, "no picture"},
@@ -291,6 +292,12 @@ TEST_F(QuizToolsTest, CsvGoesBothWaysAndRefusesWhatTheCheckerRejects) {
     EXPECT_EQ(output, "bad.csv:2: error: a block without answers\n");
     EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "BAD.DAT"));
     EXPECT_EQ(Run({"dxv-csv", "none.csv", "X.DAT"}, output), 2);
+
+    // 0xED40 reads back from UTF-8 as its twin 0xFA5C: refused, not changed on the way.
+    folder.Write("TWIN.DAT", "*Q\r\n\xED\x40\r\n*\r\n");
+    EXPECT_EQ(Run({"dxv-csv", "TWIN.DAT", "twin.csv"}, output), 1);
+    EXPECT_EQ(output.rfind("TWIN.DAT:2: error: ", 0), 0u) << output;
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "twin.csv"));
 }
 
 } // namespace

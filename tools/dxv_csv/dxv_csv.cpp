@@ -59,8 +59,9 @@ int DatToCsv(const std::string& in, const std::string& out, const std::string& b
         const int index =
             static_cast<int>(differ.first - loaded.begin()) + (file.table.hasSettingsLine ? 0 : 1);
         std::cout << FormatFinding(in, {file.table.FileLine(index), Severity::Error,
-                                        "a CSV cannot hold this line as it stands (an empty "
-                                        "last answer or hint)"})
+                                        "a CSV cannot give this line back as it stands (an "
+                                        "empty last answer or hint, or a character with two "
+                                        "Shift-JIS codes)"})
                   << '\n';
         return kFoundError;
     }

@@ -50,6 +50,10 @@ public:
             CheckSettings(*file_.settings);
         }
         CheckEnd();
+        if (file_.blocks.empty() && file_.table.endFound) {
+            Add(file_.table.FileLine(file_.table.LineCount()), Severity::Error,
+                "no question before the final \"*\": the game will not start");
+        }
         int previousWidth = kWideRowBytes;
         for (const Block& block : file_.blocks) {
             CheckBlock(block, previousWidth);
