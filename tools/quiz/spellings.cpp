@@ -13,8 +13,9 @@ using Text = std::u32string;
 
 // Full-width forms of the half-width katakana U+FF61 … U+FF9F, in their order.
 constexpr std::u32string_view kFullForHalf =
-    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
-    U"マミムメモヤユヨラリルレロワン゛゜";
+    U"。「」、・ヲァィゥェォャュョッー"
+    U"アイウエオカキクケコサシスセソタチツテト"
+    U"ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 constexpr char32_t kHalfFirst = 0xFF61;
 constexpr char32_t kHalfVoiced = 0xFF9E;     // ﾞ
 constexpr char32_t kHalfSemiVoiced = 0xFF9F; // ﾟ
