@@ -21,8 +21,12 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A blank inside a name (trailing ones drop, as DOS drops them) would split the viewer's command
-// line into other words than the file the check read.
+int ByteAt(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+} // namespace
+
 bool HasInnerBlank(std::string_view name) {
     while (!name.empty() && name.back() == ' ') {
         name.remove_suffix(1);
@@ -35,11 +39,26 @@ bool HasInnerBlank(std::string_view name) {
     return false;
 }
 
-int ByteAt(const std::string& bytes, std::size_t at) {
-    return static_cast<unsigned char>(bytes[at]);
+MagCheck CheckMagBytes(std::string_view bytes) {
+    if (bytes.empty()) {
+        return {mag::kMissing, 0};
+    }
+    if (bytes.substr(0, kSignature.size()) != kSignature) {
+        return {mag::kNotMag, 0};
+    }
+    const std::size_t commentEnd = bytes.find(kCommentEnd, kCommentSearchStart);
+    if (commentEnd == std::string::npos) {
+        return {mag::kNotMag, 0};
+    }
+    const std::size_t header = commentEnd + 1;
+    if (bytes.size() < header + kHeaderSize + kPaletteSize) {
+        return {mag::kNotMag, header};
+    }
+    if ((ByteAt(bytes, header + kModeInHeader) & kUnsupportedModes) != 0) {
+        return {mag::kUnsupported, header};
+    }
+    return {mag::kPaletteLoaded, header};
 }
-
-} // namespace
 
 int ReadMagPalette(Program& program, const std::string& name) {
     if (HasInnerBlank(name)) {
@@ -57,24 +76,11 @@ int ReadMagPalette(Program& program, const std::string& name) {
     } catch (const BasicError&) {
         return mag::kMissing;
     }
-    if (bytes.empty()) {
-        return mag::kMissing;
+    const MagCheck check = CheckMagBytes(bytes);
+    if (check.result != mag::kPaletteLoaded) {
+        return check.result;
     }
-    if (bytes.compare(0, kSignature.size(), kSignature) != 0) {
-        return mag::kNotMag;
-    }
-    const std::size_t commentEnd = bytes.find(kCommentEnd, kCommentSearchStart);
-    if (commentEnd == std::string::npos) {
-        return mag::kNotMag;
-    }
-    const std::size_t header = commentEnd + 1;
-    const std::size_t palette = header + kHeaderSize;
-    if (bytes.size() < palette + kPaletteSize) {
-        return mag::kNotMag;
-    }
-    if ((ByteAt(bytes, header + kModeInHeader) & kUnsupportedModes) != 0) {
-        return mag::kUnsupported;
-    }
+    const std::size_t palette = check.header + kHeaderSize;
     // Green, red, blue, the intensity in the upper four bits of each.
     for (int i = 0; i < 16; ++i) {
         const std::size_t entry = palette + 3 * static_cast<std::size_t>(i);

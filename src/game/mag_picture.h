@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace dxv {
 
@@ -13,6 +15,19 @@ inline constexpr int kMissing = 1;       // no readable file of that name, or an
 inline constexpr int kNotMag = 2;        // wrong signature, no comment end, or cut short
 inline constexpr int kUnsupported = 3;   // a 200-line or 256-colour picture
 } // namespace mag
+
+// What the bytes of a MAG file are to the game: `result` one of the results above (no bytes:
+// kMissing), `header` where the 32-byte header starts when the signature and comment end are
+// there.
+struct MagCheck {
+    int result = mag::kMissing;
+    std::size_t header = 0;
+};
+MagCheck CheckMagBytes(std::string_view bytes);
+
+// A blank inside a picture name (trailing ones drop, as DOS drops them) would split the viewer's
+// command line into other words than the file the check read: such a name counts as missing.
+bool HasInnerBlank(std::string_view name);
 
 // Checks the MAG picture `name` (a DOS name) and, for a 16-colour one, loads its 16 palette
 // entries into the graphics palette. Reads the file and nothing else: it creates, deletes and

@@ -2,6 +2,7 @@
 
 #include "platform/sjis.h"
 #include "questions/file_settings_dialog.h"
+#include "questions/question_text.h"
 #include "questions/split_fields.h"
 #include "settings/settings_file.h"
 #include "shell/program.h"
@@ -16,10 +17,6 @@ constexpr int kNoChange = 0;
 constexpr int kAskPlayer = 1;
 constexpr int kAlwaysApply = 2;
 
-bool IsBlockStart(const std::string& line) {
-    return !line.empty() && (line[0] == '*' || line[0] == '/' || line[0] == '@');
-}
-
 bool ShouldApplySettingsLine(Program& program) {
     switch (program.settings.ChangePriority) {
     case kAskPlayer:
@@ -32,28 +29,46 @@ bool ShouldApplySettingsLine(Program& program) {
     }
 }
 
-// Reads the lines after the first one, up to the "*" line, the end of the file or the end of
-// the table; returns the index of the last line read.
-int ReadQuestionLines(Program& program, int number, int index) {
+// The file's bytes through the free-file service; false, with the failure's box shown, when it
+// cannot be opened or holds no line.
+bool ReadFileText(Program& program, const std::string& fileName, QuestionText& text) {
     DosFiles& files = program.machine.Files();
-    auto& lines = program.questions.QuestionLines;
-    while (lines[static_cast<std::size_t>(index)] != "*" && index < QuestionSet::kMaxLineIndex) {
-        bool more = false;
-        program.Trap([&] { more = !files.AtEnd(number); });
-        if (!more) {
-            break;
-        }
-        ++index;
-        std::string line;
-        program.Trap([&] { line = files.ReadLine(number); });
-        lines[static_cast<std::size_t>(index)] = std::move(line);
+    const int number = files.FreeFile();
+    program.Trap([&] { files.Open(number, fileName, FileMode::Input); });
+    if (program.shell.ErrorFlag != 0) {
+        program.Trap([&] { files.Close(number); });
+        ShowLoadFailure(program, "ファイルがありません"_sj,
+                        "QUIZ.INIのﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘを確認して下さい"_sj);
     }
-    return index;
+    // After a failed open this read fails too, so the second box follows the first.
+    std::string content;
+    program.Trap([&] { content = files.ReadBytes(number, 1, files.Length(number)); });
+    const bool readFailed = program.shell.ErrorFlag != 0;
+    program.Trap([&] { files.Close(number); });
+    if (!readFailed) {
+        text = ReadQuestionText(std::move(content));
+    }
+    if (readFailed || text.lines.empty()) {
+        program.shell.ErrorFlag = 0;
+        ShowLoadFailure(program, "問題ﾃﾞｰﾀを読めませんでした"_sj, "もう一度選択して下さい"_sj);
+        return false;
+    }
+    return true;
+}
+
+// A UTF-8 file with characters Shift-JIS cannot hold: one box naming the first such line.
+void ShowReplacedCharacters(Program& program, const std::vector<int>& lines) {
+    std::string where = std::to_string(lines.front()) + "行目"_sj;
+    if (lines.size() > 1) {
+        where += "ほか"_sj;
+    }
+    ShowMessageBox(program, "Shift-JISにない文字を〓にしました"_sj,
+                   where + "  "_sj + "何かキーを押して下さい"_sj);
 }
 
 } // namespace
 
-void ShowLoadFailure(Program& program, const std::string& line1, const std::string& line2) {
+void ShowMessageBox(Program& program, const std::string& line1, const std::string& line2) {
     Machine& machine = program.machine;
     TextPlane& text = machine.Text();
     machine.Clear(ClearMode::Plain);
@@ -67,6 +82,10 @@ void ShowLoadFailure(Program& program, const std::string& line1, const std::stri
     machine.NoteActivity();
     while (machine.InKey().empty()) {
     }
+}
+
+void ShowLoadFailure(Program& program, const std::string& line1, const std::string& line2) {
+    ShowMessageBox(program, line1, line2);
     program.shell.ErrorFlag = 0;
     program.shell.ReturnToMenu = 1;
 }
@@ -117,54 +136,40 @@ void ApplySettingsLine(SystemSettings& settings, std::string_view line) {
 }
 
 void LoadQuestionFile(Program& program, const std::string& fileName) {
-    DosFiles& files = program.machine.Files();
     SystemSettings& settings = program.settings;
     QuestionSet& questions = program.questions;
-    const int number = files.FreeFile();
-    program.Trap([&] { files.Open(number, fileName, FileMode::Input); });
-    if (program.shell.ErrorFlag != 0) {
-        program.Trap([&] { files.Close(number); });
-        ShowLoadFailure(program, "ファイルがありません"_sj,
-                        "QUIZ.INIのﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘを確認して下さい"_sj);
-    }
-    // After a failed open this read fails too, so the second box follows the first.
-    program.Trap([&] { questions.QuestionLines[0] = files.ReadLine(number); });
-    if (program.shell.ErrorFlag != 0) {
-        ShowLoadFailure(program, "問題ﾃﾞｰﾀを読めませんでした"_sj, "もう一度選択して下さい"_sj);
-        program.Trap([&] { files.Close(number); });
+    QuestionText text;
+    if (!ReadFileText(program, fileName, text)) {
         return;
+    }
+    if (!text.replacedLines.empty()) {
+        ShowReplacedCharacters(program, text.replacedLines);
     }
     settings.AnswerWait = 1;
     settings.QuestionOrder = 1;
     settings.ChoiceShuffle = 1;
 
-    int index = 1;
-    const std::string& first = questions.QuestionLines[0];
-    if (first.empty() || first[0] != '#') {
-        questions.QuestionLines[1] = first;
-    } else {
-        index = 0;
-        if (ShouldApplySettingsLine(program)) {
-            ApplySettingsLine(settings, first);
-        }
+    QuestionTable table = PlaceQuestionLines(text, QuestionSet::kMaxLineIndex);
+    if (table.hasSettingsLine && ShouldApplySettingsLine(program)) {
+        ApplySettingsLine(settings, table.lines[0]);
     }
-    index = ReadQuestionLines(program, number, index);
-    program.Trap([&] { files.Close(number); });
-    questions.LineCount = index;
+    for (int index = 0; index <= table.LineCount(); ++index) {
+        questions.QuestionLines[static_cast<std::size_t>(index)] =
+            std::move(table.lines[static_cast<std::size_t>(index)]);
+    }
+    questions.LineCount = table.LineCount();
 }
 
 void IndexQuestions(Program& program) {
     QuestionSet& questions = program.questions;
     const int lineCount = std::min(questions.LineCount, QuestionSet::kMaxLineIndex);
-    int starts = 0;
-    for (int j = 1; j <= lineCount && starts < QuestionSet::kMaxStartIndex; ++j) {
-        if (IsBlockStart(questions.QuestionLines[static_cast<std::size_t>(j)])) {
-            ++starts;
-            questions.QuestionStart[static_cast<std::size_t>(starts)] = j;
-        }
+    const std::vector<int> starts =
+        FindBlockStarts(questions.QuestionLines, lineCount, QuestionSet::kMaxStartIndex);
+    for (std::size_t q = 0; q < starts.size(); ++q) {
+        questions.QuestionStart[q + 1] = starts[q];
     }
     // The last start found ends the block before it: the "*" line in a whole file.
-    questions.QuestionCount = std::max(starts - 1, 0);
+    questions.QuestionCount = std::max(static_cast<int>(starts.size()) - 1, 0);
 }
 
 } // namespace dxv

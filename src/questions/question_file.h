@@ -25,6 +25,10 @@ void LoadQuestionFile(Program& program, const std::string& fileName);
 // line; a file without one loses its last block). At most 299 questions are indexed.
 void IndexQuestions(Program& program);
 
+// Two lines in a box over the whole screen, then a key (the keyboard's only, taken so that it
+// cannot end the next box too).
+void ShowMessageBox(Program& program, const std::string& line1, const std::string& line2);
+
 // A failure of the load, or a file without questions: two lines in a box over the whole screen
 // and a key (the keyboard's only, taken so that it cannot end the next box too); then
 // ReturnToMenu is set to 1.

@@ -8,7 +8,9 @@
 
 #include "../support/headless_program.h"
 #include "../support/temp_folder.h"
+#include "platform/sjis.h"
 #include "platform/text/text_dump.h"
+#include "questions/question_text.h"
 
 namespace dxv {
 namespace {
@@ -213,6 +215,63 @@ TEST_F(QuestionFileTest, AFailedLoadShowsItsBoxesAndTakesAKeyForEach) {
         EXPECT_EQ(machine.Graphics().DotAt(159, 160), 13) << c.what;
         EXPECT_EQ(machine.Files().FreeFile(), 1) << c.what;
     }
+}
+
+} // namespace
+} // namespace dxv
+
+namespace dxv {
+namespace {
+
+TEST(ReadQuestionTextTest, ConvertsUtf8FilesLineByLineAndKeepsShiftJis) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::string> lines; // as Shift-JIS, written here in UTF-8
+        bool fromUtf8;
+        std::vector<int> replacedLines;
+    };
+    const std::string sjisQuestion = sjis::FromUtf8("*山は？");
+    const Case cases[] = {
+        {"UTF-8, LF, a byte order mark",
+         "\xEF\xBB\xBF*山は？\n富士山\n*\n",
+         {"*山は？", "富士山", "*"},
+         true,
+         {}},
+        {"UTF-8, CR LF", "*山は？\r\n富士山\r\n", {"*山は？", "富士山"}, true, {}},
+        {"no Shift-JIS form", "*é?\n😀と〜\nok\n", {"*〓?", "〓と〜", "ok"}, true, {1, 2}},
+        {"Shift-JIS", sjisQuestion + "\r\n*\r\n", {"*山は？", "*"}, false, {}},
+        {"ASCII only", "*Q\r\na\r\n", {"*Q", "a"}, false, {}},
+        {"0x1A ends the text", "*Q\r\n\x1A\xFF\xFE", {"*Q"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        const QuestionText text = ReadQuestionText(c.content);
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) {
+            expected.push_back(sjis::FromUtf8(line));
+        }
+        EXPECT_EQ(text.lines, expected) << c.what;
+        EXPECT_EQ(text.fromUtf8, c.fromUtf8) << c.what;
+        EXPECT_EQ(text.replacedLines, c.replacedLines) << c.what;
+    }
+}
+
+TEST_F(QuestionFileTest, AUtf8FileLoadsAsItsShiftJisFormAndNamesALineItCouldNotConvert) {
+    Program& clean = Load("#R=0\n*山は？\n富士山\n*\n", 2);
+    EXPECT_EQ(clean.questions.QuestionLines[1], sjis::FromUtf8("*山は？"));
+    EXPECT_EQ(clean.questions.QuestionLines[2], sjis::FromUtf8("富士山"));
+    EXPECT_EQ(clean.questions.QuestionCount, 1);
+    EXPECT_EQ(clean.settings.QuestionOrder, 0);
+
+    // One box for the file however many lines lost a character, and a key ends it.
+    Program& program = Load("*山は？\n富士山😀\n*海は？\n😀\n*\n", 0, "text k\n");
+    EXPECT_EQ(program.questions.QuestionLines[2], sjis::FromUtf8("富士山〓"));
+    EXPECT_EQ(program.questions.QuestionCount, 2);
+    EXPECT_EQ(program.shell.ReturnToMenu, 0);
+    const std::string screen = DumpText(run->GetMachine().Text());
+    EXPECT_NE(screen.find("Shift-JISにない文字を〓にしました"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("2行目ほか  何かキーを押して下さい"), std::string::npos) << screen;
+    EXPECT_FALSE(run->GetMachine().Keys().HasKey());
 }
 
 } // namespace
