@@ -1,6 +1,7 @@
 #include "platform/frontend/sdl/sdl_frontend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/frontend/audio/sdl_audio.h"
 #include "platform/frontend/idle_backoff.h"
+#include "platform/frontend/last_screen.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/sdl/desktop_input_method.h"
 #include "platform/frontend/sdl/input_text.h"
@@ -94,7 +96,11 @@ private:
     bool Handle(Machine& machine, const SDL_Event& event);
     bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
     void HandleButton(Machine& machine, const SDL_MouseButtonEvent& button);
-    void PlaceMouse(Machine& machine, int x, int y);
+    // The machine's pointer moves by the real pointer's motion in dots (the first motion of a
+    // pointer coming into the window places it); where the program places the pointer, the
+    // real one is brought to the same dot while it is over the window.
+    void TrackPointer(Machine& machine, int x, int y);
+    void FollowPlacement(Machine& machine);
     void ShowComposition(const char* utf8, int start, int length);
     [[noreturn]] void Close(Machine& machine);
     void ToggleFullScreen();
@@ -142,10 +148,11 @@ private:
     Uint64 keepScaleUntil_ = 0;
     SDL_Rect inputRect_{};
     IdleBackoff idle_;
-    int mouseDotX_ = -1;
-    int mouseDotY_ = -1;
-    bool leftDown_ = false;
-    bool rightDown_ = false;
+    bool pointerKnown_ = false; // the dot under the real pointer at its previous motion
+    int pointerDotX_ = 0;
+    int pointerDotY_ = 0;
+    std::uint64_t placementsFollowed_ = 0;
+    bool closed_ = false; // the window was closed (or the process told to end)
 };
 
 std::unique_ptr<Frontend> SdlFrontend::Start(Machine& machine, std::string& error) {
@@ -299,8 +306,13 @@ void SdlFrontend::OnSound(Machine& machine) {
     }
 }
 
-void SdlFrontend::Finish(Machine& machine, int /*status*/) {
+void SdlFrontend::Finish(Machine& machine, int status) {
     session_->Finish(machine);
+    // A program that ended by itself leaves its last words where it was started from, as the
+    // old machine left them above the next prompt; a closed window leaves nothing.
+    if (status == 0 && !closed_ && ::isatty(STDOUT_FILENO)) {
+        PrintLastScreen(machine.Text());
+    }
     if (!settingsPath_.empty() && settings_ != loaded_ &&
         !SaveWindowSettings(settingsPath_, settings_)) {
         std::fprintf(stderr, "dxv: cannot write %s\n", settingsPath_.c_str());
@@ -308,6 +320,7 @@ void SdlFrontend::Finish(Machine& machine, int /*status*/) {
 }
 
 bool SdlFrontend::Pump(Machine& machine, Micros timeout) {
+    FollowPlacement(machine);
     SDL_Event event;
     const auto milliseconds = static_cast<int>(std::min<Micros>(timeout / 1000, 1'000'000));
     bool got = milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) != 0
@@ -341,6 +354,9 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
                 settings_.scale = WholeScale(picture_);
             }
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointerKnown_ = false;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -367,7 +383,7 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
         SDL_free(event.editExt.text);
         return false;
     case SDL_MOUSEMOTION:
-        PlaceMouse(machine, event.motion.x, event.motion.y);
+        TrackPointer(machine, event.motion.x, event.motion.y);
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -400,33 +416,56 @@ bool SdlFrontend::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
 }
 
 void SdlFrontend::HandleButton(Machine& machine, const SDL_MouseButtonEvent& button) {
-    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    PlaceMouse(machine, button.x, button.y);
-    if (button.button == SDL_BUTTON_LEFT) {
-        leftDown_ = down;
-    } else if (button.button == SDL_BUTTON_RIGHT) {
-        rightDown_ = down;
-    } else {
+    MouseButton which = MouseButton::Left;
+    if (button.button == SDL_BUTTON_RIGHT) {
+        which = MouseButton::Right;
+    } else if (button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    machine.Mouse().SetButtons(leftDown_, rightDown_);
-    if (down) {
-        // Held for the next read even when the button is up again before it.
-        machine.Mouse().Click(button.button == SDL_BUTTON_LEFT, button.button == SDL_BUTTON_RIGHT);
-        Trace("input", machine.Time().Now());
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        machine.Mouse().Release(which);
+        return;
     }
+    // When it went down on the machine clock: the event may have waited in the queue.
+    const Micros now = machine.Time().Now();
+    const Micros queued = static_cast<Micros>(SDL_GetTicks() - button.timestamp) * 1000;
+    machine.Mouse().Press(which, now - std::clamp<Micros>(queued, 0, now));
+    Trace("input", now);
 }
 
-void SdlFrontend::PlaceMouse(Machine& machine, int x, int y) {
+void SdlFrontend::TrackPointer(Machine& machine, int x, int y) {
     int dotX = 0;
     int dotY = 0;
     AreaToDot(picture_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
               dotX, dotY);
-    if (dotX != mouseDotX_ || dotY != mouseDotY_) {
-        mouseDotX_ = dotX;
-        mouseDotY_ = dotY;
+    if (pointerKnown_) {
+        machine.Mouse().MoveBy(dotX - pointerDotX_, dotY - pointerDotY_);
+    } else {
         machine.Mouse().MoveTo(dotX, dotY);
     }
+    pointerKnown_ = true;
+    pointerDotX_ = dotX;
+    pointerDotY_ = dotY;
+}
+
+void SdlFrontend::FollowPlacement(Machine& machine) {
+    const MouseDevice& mouse = machine.Mouse();
+    if (mouse.Placements() == placementsFollowed_) {
+        return;
+    }
+    placementsFollowed_ = mouse.Placements();
+    if (SDL_GetMouseFocus() != window_) {
+        return; // the real pointer is elsewhere on the desktop: it is not taken away
+    }
+    // Motion from before the placement would move the placed pointer off again.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    const PictureRect dot = DotsToArea(picture_, mouse.X(), mouse.Y(), 1, 1);
+    SDL_WarpMouseInWindow(window_, static_cast<int>((dot.x + dot.width / 2) / windowToArea_),
+                          static_cast<int>((dot.y + dot.height / 2) / windowToArea_));
+    pointerKnown_ = true;
+    pointerDotX_ = mouse.X();
+    pointerDotY_ = mouse.Y();
 }
 
 void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
@@ -438,6 +477,7 @@ void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
 }
 
 void SdlFrontend::Close(Machine& machine) {
+    closed_ = true;
     // Files being written are dropped so every file on disk keeps whole contents.
     machine.Files().AbandonAll();
     throw ProgramEnd{0};
