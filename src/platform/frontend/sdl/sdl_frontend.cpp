@@ -21,6 +21,7 @@
 #include "platform/frontend/sdl/input_text.h"
 #include "platform/frontend/sdl/key_map.h"
 #include "platform/frontend/sdl/window_layout.h"
+#include "platform/frontend/sdl/window_picture.h"
 #include "platform/frontend/sdl/window_settings.h"
 #include "platform/machine.h"
 #include "platform/render/composite.h"
@@ -39,8 +40,6 @@ constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
 constexpr int kFallbackRefresh = 60;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
-
-static_assert(sizeof(Rgb) == 3, "the picture is uploaded as packed RGB24");
 
 bool Phase(Micros now, Micros halfPeriod) {
     return (now / halfPeriod) % 2 == 0;
@@ -116,16 +115,16 @@ private:
     std::unique_ptr<ScriptSession> session_;
     std::unique_ptr<SdlAudio> audio_;
     FontRom font_;
-    // DXV_TRACE_FRAMES=<file>: a line "input <micros>" for each key or click taken and
-    // "frame <micros>" for each frame presented, on the machine clock (for measuring).
+    // DXV_TRACE_FRAMES=<file>: a line "renderer <name>" at the start, then "input <micros>"
+    // for each key or click taken and "frame <micros>" for each frame presented, on the
+    // machine clock (for measuring).
     std::FILE* trace_ = nullptr;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<WindowPicture> picture_;
     bool videoStarted_ = false;
     std::vector<Rgb> pixels_ = std::vector<Rgb>(kScreenWidth * kScreenHeight);
-    PictureRect picture_;     // in the renderer's pixels
+    PictureRect shownArea_;   // where the picture sits, in the renderer's pixels
     double windowToArea_ = 1; // renderer pixels per window coordinate
     Micros frameInterval_ = kMicrosPerSecond / kFallbackRefresh;
 
@@ -205,36 +204,28 @@ bool SdlFrontend::OpenWindow(std::string& error) {
         SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale, flags);
-    if (window_ != nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-    if (renderer_ != nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
-    }
-    if (texture_ == nullptr) {
+    if (window_ == nullptr) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
+    }
+    picture_ = WindowPicture::Create(window_, error);
+    if (!picture_) {
+        return false;
+    }
+    if (trace_ != nullptr) {
+        std::fprintf(trace_, "renderer %s\n", picture_->DrawingName().c_str());
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // The program draws its own pointer, as the old machine's mouse driver did.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     UpdateLayout();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     return true;
 }
 
 SdlFrontend::~SdlFrontend() {
     audio_.reset();
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-    }
+    picture_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
@@ -250,8 +241,8 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::UpdateLayout() {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    picture_ = FitPicture(width, height);
+    picture_->OutputSize(width, height);
+    shownArea_ = FitPicture(width, height);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
@@ -265,6 +256,7 @@ void SdlFrontend::UpdateLayout() {
     frameInterval_ = kMicrosPerSecond / refresh;
     inputRect_ = SDL_Rect{};
     shownValid_ = false;
+    picture_->Invalidate();
 }
 
 void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
@@ -350,8 +342,8 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
             // The size changes that follow a full-screen switch are the desktop's doing, not
             // the player's choice of scale.
             if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0 &&
-                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(picture_) >= 1) {
-                settings_.scale = WholeScale(picture_);
+                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(shownArea_) >= 1) {
+                settings_.scale = WholeScale(shownArea_);
             }
             break;
         case SDL_WINDOWEVENT_LEAVE:
@@ -361,6 +353,7 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             shownValid_ = false;
+            picture_->Invalidate();
             break;
         default:
             break;
@@ -436,7 +429,7 @@ void SdlFrontend::HandleButton(Machine& machine, const SDL_MouseButtonEvent& but
 void SdlFrontend::TrackPointer(Machine& machine, int x, int y) {
     int dotX = 0;
     int dotY = 0;
-    AreaToDot(picture_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
+    AreaToDot(shownArea_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
               dotX, dotY);
     if (pointerKnown_) {
         machine.Mouse().MoveBy(dotX - pointerDotX_, dotY - pointerDotY_);
@@ -460,7 +453,7 @@ void SdlFrontend::FollowPlacement(Machine& machine) {
     // Motion from before the placement would move the placed pointer off again.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    const PictureRect dot = DotsToArea(picture_, mouse.X(), mouse.Y(), 1, 1);
+    const PictureRect dot = DotsToArea(shownArea_, mouse.X(), mouse.Y(), 1, 1);
     SDL_WarpMouseInWindow(window_, static_cast<int>((dot.x + dot.width / 2) / windowToArea_),
                           static_cast<int>((dot.y + dot.height / 2) / windowToArea_));
     pointerKnown_ = true;
@@ -505,7 +498,7 @@ void SdlFrontend::SyncInputMethod(Machine& machine) {
         inputRect_ = SDL_Rect{};
         ShowComposition("", 0, 0);
     }
-    const PictureRect cell = DotsToArea(picture_, (text.Column() - 1) * kCellWidth,
+    const PictureRect cell = DotsToArea(shownArea_, (text.Column() - 1) * kCellWidth,
                                         (text.Row() - 1) * kCellHeight, kCellWidth, kCellHeight);
     const SDL_Rect rect{static_cast<int>(cell.x / windowToArea_),
                         static_cast<int>(cell.y / windowToArea_),
@@ -561,12 +554,7 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
     if (!composition_.characters.empty()) {
         DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
     }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * sizeof(Rgb));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect target{picture_.x, picture_.y, picture_.width, picture_.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    picture_->Present(pixels_, shownArea_);
 
     shownValid_ = true;
     compositionChanged_ = false;
