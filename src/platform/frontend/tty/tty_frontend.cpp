@@ -40,7 +40,8 @@ class TtyFrontend final : public Frontend {
 public:
     TtyFrontend(std::unique_ptr<TtyTerminal> terminal, std::unique_ptr<ScriptSession> session)
         : terminal_(std::move(terminal)), session_(std::move(session)),
-          colourMode_(ColourModeFromEnvironment()) {}
+          colourMode_(ColourModeFromEnvironment()), underlineMode_(UnderlineModeFromEnvironment()) {
+    }
 
 #if DXV_WITH_AUDIO
     void SetAudio(std::unique_ptr<SdlAudio> audio) {
@@ -87,6 +88,7 @@ private:
     IdleBackoff idle_;
     TtyFrameBuilder builder_;
     ColourMode colourMode_;
+    UnderlineMode underlineMode_;
     TtyLayout layout_;
     bool fits_ = true;
     std::optional<TtyFrame> shown_; // none: the terminal's content is not known
@@ -130,7 +132,8 @@ void TtyFrontend::Show(Machine& machine, bool promptly) {
     }
     TtyFrame frame =
         builder_.Build(machine.Text(), machine.Graphics(), machine.Colours(), machine.Mouse());
-    const std::string bytes = FrameDiff(shown_ ? &*shown_ : nullptr, frame, layout_, colourMode_);
+    const std::string bytes =
+        FrameDiff(shown_ ? &*shown_ : nullptr, frame, layout_, colourMode_, underlineMode_);
     if (!bytes.empty()) {
         terminal_->Write(bytes);
     }
