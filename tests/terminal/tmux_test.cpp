@@ -380,6 +380,21 @@ TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
     EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(expected));
 }
 
+// The mouse reads as it is when the title looks at it: a click during the animation is gone
+// by then, and the title waits on.
+TEST_F(TmuxTest, ClickDuringTheTitleAnimationIsNotSeen) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true);
+    ASSERT_TRUE(tmux.WaitForText("/ DXV")) << tmux.Capture();
+    tmux.SendKeys({"-l", "\x1b[<0;51;15M\x1b[<0;51;15m"});
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    std::this_thread::sleep_for(700ms); // a click seen would have ended it after 1/3 s
+    EXPECT_FALSE(folder.Has("status")) << "the click during the animation ended the title";
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+}
+
 // The lock utility's last message stays on the shell's screen once the terminal is given back.
 TEST_F(TmuxTest, LockLeavesItsLastMessageOnTheShellScreen) {
     TempFolder folder;

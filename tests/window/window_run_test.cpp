@@ -2,7 +2,11 @@
 // the X server shows, and how the run answers the mouse and being told to end.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -201,6 +205,82 @@ TEST_F(WindowRun, PointerMovesByTheMotionFromWhereTheProgramPutIt) {
 
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
     EXPECT_EQ(probe.Wait(10), 0);
+}
+
+// What a run started from a terminal writes there: dxv with `settings` (and PATH and HOME)
+// in `folder`, on a pseudo-terminal of its own. Once `ready` exists the run is told to end,
+// as closing the window does. `status` gets its exit status.
+std::string RunFromATerminal(const std::vector<std::string>& argv,
+                             std::vector<std::string> settings, const std::string& folder,
+                             const fs::path& ready, int& status) {
+    for (const char* name : {"PATH", "HOME"}) {
+        if (const char* value = std::getenv(name)) {
+            settings.push_back(std::string(name) + "=" + value);
+        }
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& setting : settings) {
+        env.push_back(const_cast<char*>(setting.c_str()));
+    }
+    env.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (chdir(folder.c_str()) == 0) {
+            execve(args[0], args.data(), env.data());
+        }
+        _exit(127);
+    }
+    std::string out;
+    bool told = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && std::chrono::steady_clock::now() < end) {
+        if (!told && !ready.empty() && fs::exists(ready)) {
+            kill(pid, SIGTERM);
+            told = true;
+        }
+        pollfd readable{terminal, POLLIN, 0};
+        if (poll(&readable, 1, 50) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(terminal, buffer, sizeof(buffer));
+            if (n <= 0) {
+                break; // the program has ended and closed the terminal
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    int wait = 0;
+    status = pid > 0 && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    close(terminal);
+    return out;
+}
+
+// Ending by itself, the lock utility leaves its last message on the terminal it was started
+// from; a closed window leaves nothing there.
+TEST_F(WindowRun, LastScreenIsLeftOnTheTerminalItWasStartedFrom) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    int status = -1;
+    const std::string ended =
+        RunFromATerminal({DXV_TEST_BINARY, "-L"},
+                         WindowSettings(display, 1,
+                                        "text NOSUCH.TXT\nkey RETURN\ntext OUT.DAT\nkey RETURN\n"
+                                        "text pw\nkey RETURN\n"),
+                         work_, "", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(ended.find("ﾌｧｲﾙがありません\r\n確認して下さい\r\n"), std::string::npos) << ended;
+
+    const fs::path ready = temp_ / "ready.txt";
+    const std::string closed = RunFromATerminal(
+        {DXV_TEST_BINARY, "-L"},
+        WindowSettings(display, 1, "snap " + ready.string() + "\nwait 60\n"), work_, ready, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(closed.find("ﾊﾟｽﾜｰﾄﾞ"), std::string::npos) << closed;
 }
 
 // Being told to end (as closing the window does) ends the run at once, with its screen
