@@ -356,19 +356,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                              return std::string(testParam.param.name);
                          });
 
-// The lock utility typed at in the terminal ends as its headless scenario does.
-TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
-    TempFolder folder;
-    Tmux tmux;
-    tmux.Start(folder.Path(), Wrapper({"-L"}), false);
+// Types the lock utility's three answers, each once its prompt is up and the one before was
+// echoed: the file to lock, the file to make and the password "pw".
+void AnswerLockPrompts(const Tmux& tmux, const std::string& source, const std::string& target) {
     const std::vector<std::pair<std::string, std::string>> steps = {
-        {"元ファイル名は", "NOSUCH.TXT"}, {"新ファイル名は", "OUT.DAT"}, {"PassWord", "pw"}};
+        {"元ファイル名は", source}, {"新ファイル名は", target}, {"PassWord", "pw"}};
     for (const auto& [prompt, typed] : steps) {
         ASSERT_TRUE(tmux.WaitForText(prompt)) << tmux.Capture();
         tmux.SendKeys({"-l", typed});
         ASSERT_TRUE(tmux.WaitForText(typed == "pw" ? "**" : typed)) << tmux.Capture();
         tmux.SendKeys({"Enter"});
     }
+}
+
+// The lines of a pane that hold something.
+std::vector<std::string> NonBlankLines(const std::string& pane) {
+    std::vector<std::string> lines = Lines(pane);
+    std::erase(lines, "");
+    return lines;
+}
+
+// The lock utility typed at in the terminal ends as its headless scenario does.
+TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({"-L"}), false);
+    AnswerLockPrompts(tmux, "NOSUCH.TXT", "OUT.DAT");
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
     const std::string expected = ReadWhole(fs::path(DXV_TEST_SOURCE_DIR) /
                                            "scenarios/lock-missing-source/expect/screen.txt");
@@ -399,18 +412,11 @@ TEST_F(TmuxTest, LockLeavesItsLastMessageOnTheShellScreen) {
     folder.Write("SOURCE.TXT", "one,two\r\n");
     Tmux tmux;
     tmux.Start(folder.Path(), Wrapper({"-L"}), true);
-    const std::vector<std::pair<std::string, std::string>> steps = {
-        {"元ファイル名は", "SOURCE.TXT"}, {"新ファイル名は", "LOCKED.DAT"}, {"PassWord", "pw"}};
-    for (const auto& [prompt, typed] : steps) {
-        ASSERT_TRUE(tmux.WaitForText(prompt)) << tmux.Capture();
-        tmux.SendKeys({"-l", typed});
-        tmux.SendKeys({"Enter"});
-    }
+    AnswerLockPrompts(tmux, "SOURCE.TXT", "LOCKED.DAT");
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
     EXPECT_TRUE(folder.Has("LOCKED.DAT"));
-    std::vector<std::string> left = Lines(tmux.Capture());
-    std::erase(left, "");
-    EXPECT_EQ(left, std::vector<std::string>{"Completed !!!"}) << tmux.Capture();
+    EXPECT_EQ(NonBlankLines(tmux.Capture()), std::vector<std::string>{"Completed !!!"})
+        << tmux.Capture();
 }
 
 // Waits until the probe's report ends with `line`.
@@ -457,9 +463,8 @@ TEST_F(TmuxTest, MouseMotionMovesThePointerByTheDifferences) {
 
     tmux.SendKeys({"Enter"});
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
-    std::vector<std::string> left = Lines(tmux.Capture());
-    std::erase(left, "");
-    EXPECT_EQ(left, (std::vector<std::string>{"pointer probe", "probe ends"}));
+    EXPECT_EQ(NonBlankLines(tmux.Capture()),
+              (std::vector<std::string>{"pointer probe", "probe ends"}));
 }
 
 // A program that ends on a cleared screen leaves nothing on the shell's screen.
@@ -470,9 +475,7 @@ TEST_F(TmuxTest, ClearedLastScreenLeavesNothing) {
     ASSERT_TRUE(tmux.WaitForText("pointer probe")) << tmux.Capture();
     tmux.SendKeys({"c"});
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
-    std::vector<std::string> left = Lines(tmux.Capture());
-    std::erase(left, "");
-    EXPECT_EQ(left, std::vector<std::string>()) << tmux.Capture();
+    EXPECT_EQ(NonBlankLines(tmux.Capture()), std::vector<std::string>()) << tmux.Capture();
 }
 
 // The input script drives the terminal too, on the real clock: the lock scenario's script
