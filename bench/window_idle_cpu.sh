@@ -34,8 +34,9 @@ sleep "$seconds"
 last_ticks=$(ticks)
 last_ns=$(nanoseconds)
 threads=$(ls /proc/"$dxv_pid"/task | wc -l)
+drawing=$(awk '$1 == "renderer" {print $2; exit}' "$temp/trace")
 awk -v t="$((last_ticks - first_ticks))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-    -v ns="$((last_ns - first_ns))" -v p="$prompt" -v n="$threads" -v k="${DXV_SCALE:-1}" 'BEGIN {
+    -v ns="$((last_ns - first_ns))" -v p="$prompt" -v n="$threads" -v k="${DXV_SCALE:-1}" -v d="$drawing" 'BEGIN {
         printf "window (scale %d) idle CPU at the %s prompt over %d s: %.2f%% of one core (utime+stime), " \
-            "%.3f%% (schedstat); %d threads\n", k, p, s, 100 * t / hz / s, ns / 1e7 / s, n
+            "%.3f%% (schedstat); %d threads; drawn by %s\n", k, p, s, 100 * t / hz / s, ns / 1e7 / s, n, d
     }'
