@@ -112,7 +112,7 @@ std::string Machine::InKey() {
 
 MouseReading Machine::ReadMouse() {
     BeforeInputRead();
-    return mouse_.Read();
+    return mouse_.Read(clock_->Now());
 }
 
 std::string Machine::LineInput(std::string_view prompt, LineInputOptions options) {
