@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+    libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode
     libsdl2-dev xvfb xauth tmux
     x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc

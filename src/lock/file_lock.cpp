@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/text_reader.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
 #include "shell/program.h"
@@ -84,42 +85,16 @@ private:
     int number_ = 0;
 };
 
-// The temporary file of an unlock: "TEMPLE.DAT" unless the user has a file of that name, then
-// a free name beside it. It is deleted on every way out of the utility.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(DosFiles& files) : files_(files) {
-        name_ = "TEMPLE.DAT ";
-        for (int n = 1; files.Exists(name_) && n <= 999; ++n) {
-            char candidate[16];
-            std::snprintf(candidate, sizeof(candidate), "TEMPL%03d.DAT", n);
-            name_ = candidate;
-        }
-        if (files.Exists(name_)) {
-            throw BasicError(err::kFileAlreadyExists);
-        }
-    }
-    ~TemporaryFile() {
-        try {
-            if (files_.Exists(name_)) {
-                files_.Kill(name_);
-            }
-        } catch (const BasicError&) {
-            // Nothing more can be done about a temporary file that will not go.
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& Name() const { return name_; }
-
-private:
-    DosFiles& files_;
-    std::string name_;
-};
-
+// A name that names no file at all (an empty one) is left to the open that fails on it.
 bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
-    const std::filesystem::path hostA = paths.ToHost(a);
-    const std::filesystem::path hostB = paths.ToHost(b);
+    std::filesystem::path hostA;
+    std::filesystem::path hostB;
+    try {
+        hostA = paths.ToHost(a);
+        hostB = paths.ToHost(b);
+    } catch (const BasicError&) {
+        return false;
+    }
     std::error_code error;
     if (std::filesystem::exists(hostA, error) && std::filesystem::exists(hostB, error)) {
         return std::filesystem::equivalent(hostA, hostB, error);
@@ -135,6 +110,23 @@ std::vector<std::string> ReadItems(DosFiles& files, std::string_view name) {
     }
     in.Close();
     return items;
+}
+
+// The items of an unscrambled text, read as from a file opened for input.
+std::vector<std::string> ItemsOf(std::string text) {
+    TextReader reader(std::move(text));
+    std::vector<std::string> items;
+    while (!reader.AtEnd()) {
+        items.push_back(reader.ReadItem());
+    }
+    return items;
+}
+
+// Unlock reads the password back as the first item of the locked text, so a password that
+// does not come back as one item unchanged could never open its own file.
+bool ReadsBackAsOneItem(std::string_view password) {
+    return password.find_first_of(",\"") == std::string_view::npos &&
+           !password.starts_with(' ') && !password.ends_with(' ');
 }
 
 void WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes) {
@@ -165,7 +157,13 @@ void Lock(Program& program) {
         text.SetColour(7);
         target = machine.LineInput("新ファイル名は ？  "_sj);
     }
-    const std::string password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    std::string password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    while (!ReadsBackAsOneItem(password)) {
+        text.SetColour(6);
+        text.Print("ﾊﾟｽﾜｰﾄﾞに , と \" と前後の空白は使えません"_sj, true);
+        text.SetColour(7);
+        password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    }
 
     const std::vector<std::string> items = ReadItems(files, source);
     std::string plain = password + "\r\n";
@@ -188,10 +186,10 @@ void Unlock(Program& program) {
         throw BasicError(err::kFileNotFound);
     }
     ShowWorking(machine, "ﾌｧｲﾙを復元します"_sj);
+    // The unscrambled text holds the password: it stays in memory, never on disk.
     const std::string scrambled = ReadWhole(files, locked);
-    TemporaryFile temporary(files);
-    WriteWhole(files, temporary.Name(), Scramble(scrambled, DetectScrambleMask(scrambled)));
-    std::vector<std::string> items = ReadItems(files, temporary.Name());
+    const std::vector<std::string> items =
+        ItemsOf(Scramble(scrambled, DetectScrambleMask(scrambled)));
     if (items.empty()) {
         throw BasicError(err::kInputPastEnd);
     }
@@ -223,7 +221,7 @@ void Unlock(Program& program) {
     PrintLines(text, {"でたらめはいけません!!!"_sj, ""});
     ThreeBeeps(machine);
     text.SetColour(7);
-    EndProgram();
+    EndProgram(kFailedRunStatus);
 }
 
 } // namespace

@@ -75,6 +75,8 @@ void ShowRanking(Program& program) {
     machine.Clear(ClearMode::TextAndGraphics);
     machine.Text().SetWindow(1, TextPlane::kRows);
     machine.Keys().Discard();
+    // A picture's palette ends with its question.
+    machine.Colours().Reset();
     DrawTable(program);
     if (!program.players.PlayerName.empty()) {
         DrawPlayerBox(program);

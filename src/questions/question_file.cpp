@@ -20,26 +20,6 @@ bool IsBlockStart(const std::string& line) {
     return !line.empty() && (line[0] == '*' || line[0] == '/' || line[0] == '@');
 }
 
-// A failure of the load: a box over the whole screen and a key (the keyboard's only, taken so
-// that it cannot end the next box too); then back to the menu.
-void ShowLoadFailure(Program& program, const std::string& line1, const std::string& line2) {
-    Machine& machine = program.machine;
-    TextPlane& text = machine.Text();
-    machine.Clear(ClearMode::Plain);
-    machine.Graphics().BoxFill(0, 0, 639, 399, 13);
-    machine.Graphics().BoxFill(160, 160, 480, 224, 0);
-    text.SetColour(6);
-    text.Locate(12, 22);
-    text.Print(line1, true);
-    text.Locate(13, 22);
-    text.Print(line2, true);
-    machine.NoteActivity();
-    while (machine.InKey().empty()) {
-    }
-    program.shell.ErrorFlag = 0;
-    program.shell.ReturnToMenu = 1;
-}
-
 bool ShouldApplySettingsLine(Program& program) {
     switch (program.settings.ChangePriority) {
     case kAskPlayer:
@@ -72,6 +52,24 @@ int ReadQuestionLines(Program& program, int number, int index) {
 }
 
 } // namespace
+
+void ShowLoadFailure(Program& program, const std::string& line1, const std::string& line2) {
+    Machine& machine = program.machine;
+    TextPlane& text = machine.Text();
+    machine.Clear(ClearMode::Plain);
+    machine.Graphics().BoxFill(0, 0, 639, 399, 13);
+    machine.Graphics().BoxFill(160, 160, 480, 224, 0);
+    text.SetColour(6);
+    text.Locate(12, 22);
+    text.Print(line1, true);
+    text.Locate(13, 22);
+    text.Print(line2, true);
+    machine.NoteActivity();
+    while (machine.InKey().empty()) {
+    }
+    program.shell.ErrorFlag = 0;
+    program.shell.ReturnToMenu = 1;
+}
 
 void ApplySettingsLine(SystemSettings& settings, std::string_view line) {
     SplitResult items;

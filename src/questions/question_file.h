@@ -25,6 +25,11 @@ void LoadQuestionFile(Program& program, const std::string& fileName);
 // line; a file without one loses its last block). At most 299 questions are indexed.
 void IndexQuestions(Program& program);
 
+// A failure of the load, or a file without questions: two lines in a box over the whole screen
+// and a key (the keyboard's only, taken so that it cannot end the next box too); then
+// ReturnToMenu is set to 1.
+void ShowLoadFailure(Program& program, const std::string& line1, const std::string& line2);
+
 // Applies the items of a settings line ("#" then up to ten items separated by ";") from left to
 // right, each by its first byte in either case: K AnswerWait, A ShowAnswer, T TimerMode,
 // Q QuizMode, R QuestionOrder, S ChoiceShuffle take the item's last character as a digit,

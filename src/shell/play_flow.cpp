@@ -1,5 +1,6 @@
 #include "shell/play_flow.h"
 
+#include "game/game_loop.h"
 #include "questions/question_file.h"
 #include "questions/select_data_file.h"
 #include "settings/settings_file.h"
@@ -22,7 +23,7 @@ void PlayQuizFile(Program& program) {
     }
     IndexQuestions(program);
     program.machine.Text().SetWindow(1, TextPlane::kRows);
-    // The loaded and indexed file is ready for the game, which starts here once it is built.
+    StartGame(program);
 }
 
 } // namespace dxv

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "game/hint.h"
 #include "lock/file_lock.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
@@ -36,7 +37,7 @@ void RunLockUtility(Program& program, LockMode mode) {
         text.SetColour(22);
         text.Print("ﾌｧｲﾙがありません"_sj, true);
         text.Print("確認して下さい"_sj, true);
-        EndProgram();
+        EndProgram(kFailedRunStatus);
     }
     if (mode == LockMode::Lock) {
         machine.Clear(ClearMode::Plain);
@@ -48,7 +49,7 @@ void RunLockUtility(Program& program, LockMode mode) {
     text.Print("ﾌｧｲﾙが異常です"_sj, true);
     text.Print("  終了します"_sj, true);
     text.SetColour(7);
-    EndProgram();
+    EndProgram(kFailedRunStatus);
 }
 
 void NormalStart(Program& program) {
@@ -91,13 +92,14 @@ StartMode ChooseStartMode(std::string_view normalisedCommandLine) {
     return StartMode::Normal;
 }
 
-void EndProgram() {
-    throw ProgramEnd{0};
+void EndProgram(int status) {
+    throw ProgramEnd{status};
 }
 
 int RunProgram(Program& program, std::string_view commandLine) {
     try {
         SetSlotLabels(program.shell);
+        program.machine.Keys().SetHelpHandler([&program] { ShowHint(program); });
         switch (ChooseStartMode(NormaliseCommandLine(commandLine))) {
         case StartMode::Lock:
             RunLockUtility(program, LockMode::Lock);

@@ -371,7 +371,7 @@ TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
         ASSERT_TRUE(tmux.WaitForText(typed == "pw" ? "**" : typed)) << tmux.Capture();
         tmux.SendKeys({"Enter"});
     }
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 1);
     const std::string expected = ReadWhole(fs::path(DXV_TEST_SOURCE_DIR) /
                                            "scenarios/lock-missing-source/expect/screen.txt");
     ASSERT_NE(expected.find("ﾌｧｲﾙがありません"), std::string::npos);
@@ -388,20 +388,18 @@ TEST_F(TmuxTest, InputScriptReplaysTheLockScenario) {
                Wrapper({"-L"}, {"DXV_INPUT=" + (scenario / "input").string(),
                                 "DXV_SCREEN=" + folder / "screen.txt"}),
                true);
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 1);
     EXPECT_EQ(folder.Read("screen.txt"), ReadWhole(scenario / "expect/screen.txt"));
 }
 
 // What goes to standard error while the game runs waits for the shell's screen: here the
-// screen dump that cannot be written, reported as the program ends.
+// snap that cannot be written, which ends the run.
 TEST_F(TmuxTest, StandardErrorIsShownAfterTheGameNotOnIt) {
     TempFolder folder;
     Tmux tmux;
-    tmux.Start(folder.Path(), Wrapper({}, {"DXV_SCREEN=" + folder / "missing/screen.txt"}), true);
-    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
-    tmux.SendKeys({"Enter"});
-    DeclineScoreFile(tmux);
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    folder.Write("input", "snap " + folder / "missing/screen.txt" + "\n");
+    tmux.Start(folder.Path(), Wrapper({}, {"DXV_INPUT=" + folder / "input"}), true);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 2);
     EXPECT_TRUE(tmux.WaitForText("dxv: cannot write " + folder / "missing/screen.txt"))
         << tmux.Capture();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "../support/temp_folder.h"
@@ -150,6 +152,21 @@ TEST_F(DosFilesTest, RandomFilesAreBytesReadAndWrittenInPlace) {
     EXPECT_EQ(dir_.Read("word.txt"), "JELLO");
     files_.Close(2);
     EXPECT_EQ(dir_.Names(), (Lines{"NEW.BIN", "word.txt"}));
+}
+
+TEST_F(DosFilesTest, InputFilesReadAsBytesWholeAndUntouched) {
+    dir_.Write("pic.mag", std::string("AB\x1A\0CD", 6));
+    files_.Open(1, "PIC.MAG", FileMode::Input);
+    EXPECT_EQ(files_.ReadBytes(1, 1, files_.Length(1)), std::string("AB\x1A\0CD", 6));
+    EXPECT_EQ(files_.ReadBytes(1, 5, 10), "CD");
+    EXPECT_EQ(files_.ReadBytes(1, 9, 1), "");
+    EXPECT_EQ(ErrorOf([&] { files_.ReadBytes(1, 0, 1); }), err::kBadRecordNumber);
+    files_.Close(1);
+    // A pipe or a device is refused at the open, before a read could wait on it.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(1, "PIPE", FileMode::Input); }), err::kPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(1, "/dev/zero", FileMode::Input); }), err::kPathFileAccess);
+    EXPECT_EQ(dir_.Names(), (Lines{"pic.mag", "pipe"}));
 }
 
 TEST_F(DosFilesTest, ReportsTheOldRuntimesErrorNumbers) {

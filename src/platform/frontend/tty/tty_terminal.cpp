@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files/temporary_files.h"
+
 namespace dxv {
 
 namespace {
@@ -115,6 +117,7 @@ void GiveBack() {
 }
 
 void OnEndingSignal(int signal) {
+    RemoveTemporaryFiles();
     GiveBack();
     // Blocked while this handler runs: the default action happens as it returns.
     ::signal(signal, SIG_DFL);
