@@ -134,7 +134,7 @@ TEST_F(MachineMusicTest, ACommandsRequestPlaysWhileTheProgramGoesOn) {
     EXPECT_EQ(machine.RunCommand("BGM"), 0);
     ASSERT_NE(machine.Beeper().Music().Piece(), nullptr);
     EXPECT_TRUE(machine.Beeper().Music().Piece()->loop);
-    EXPECT_EQ(machine.Time().Now(), before); // the game never waits for the music
+    EXPECT_EQ(machine.Time().Now(), before);               // the game never waits for the music
     EXPECT_TRUE(machine.Beeper().Pending(before).empty()); // nor do the tunes queue it
 
     const std::shared_ptr<const MusicPiece> playing = machine.Beeper().Music().Piece();
@@ -153,10 +153,9 @@ TEST_F(MachineMusicTest, TheBundledCommandsPlayTheirPieces) {
         const char* command;
         std::optional<bool> loop; // nullopt: the command stops the music
     };
-    const std::vector<Case> cases = {{"BGM", true},       {"STOP", std::nullopt},
-                                     {"ALLCLEAR", false}, {"STAGECLR", false},
-                                     {"LEVEL1", false},   {"LEVEL2", false},
-                                     {"LEVEL3", false}};
+    const std::vector<Case> cases = {
+        {"BGM", true},     {"STOP", std::nullopt}, {"ALLCLEAR", false}, {"STAGECLR", false},
+        {"LEVEL1", false}, {"LEVEL2", false},      {"LEVEL3", false}};
     const DosPaths paths(dir_.Path());
     const CommandRunner runner(paths, DXV_TEST_TOOLS_DIR);
     GraphicsPlane plane;

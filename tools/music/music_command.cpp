@@ -97,8 +97,9 @@ std::optional<std::vector<std::string>> TuneLines(const std::string& piece) {
 int main() {
     const char* exchange = std::getenv("DXV_MUSIC");
     if (exchange == nullptr || *exchange == '\0') {
-        std::fprintf(stderr, "%s: the game runs this command to play its music (DXV_MUSIC names "
-                             "the file it writes to)\n",
+        std::fprintf(stderr,
+                     "%s: the game runs this command to play its music (DXV_MUSIC names "
+                     "the file it writes to)\n",
                      kName);
         return 2;
     }

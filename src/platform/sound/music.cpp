@@ -128,8 +128,7 @@ bool MusicVoice::Take(std::string_view exchangeBytes) {
 
 void MixMusic(const MusicPiece& piece, Micros from, int sampleRate, float amplitude, float* out,
               std::size_t sampleCount) {
-    const Micros span =
-        static_cast<Micros>(sampleCount) * kMicrosPerSecond / sampleRate + 1;
+    const Micros span = static_cast<Micros>(sampleCount) * kMicrosPerSecond / sampleRate + 1;
     const std::deque<ScheduledNote> notes = piece.NotesBetween(from, from + span);
     if (notes.empty()) {
         return;
