@@ -54,6 +54,17 @@ cmp -s "$source/data/DATA/SAMPLE.DAT" "$folder/DATA/SAMPLE.DAT" ||
 grep -q TARO "$folder/players.txt" || fail "the second start does not list TARO"
 [ ! -e "$prefix/share/dxv/QUIZ.SCR" ] || fail "playing wrote into the installed data"
 
+# With the FM source and BGM on the game runs the music commands installed beside it, and
+# nothing of the run is left running when it ends.
+perl -0pi -e 's/= 0\r\n\z/= 1\r\n/' "$folder/QUIZ.INI"
+setsid -w bash -c 'echo $$ >"$0/session"; exec "$@"' "$temp" \
+    env -i PATH=/usr/bin:/bin HOME="$temp/home" DXV_FRONTEND=headless DXV_FM=1 \
+    DXV_INPUT="$inputs/music_start.input" DXV_LOG="$temp/music.log" "$prefix/bin/dxv-play"
+grep -qx "run BGM" "$temp/music.log" || fail "the music did not start: $(cat "$temp/music.log")"
+if pgrep -s "$(cat "$temp/session")" >/dev/null; then
+    fail "the run left processes behind"
+fi
+
 # XDG_DATA_HOME names the folder that holds the player's dxv folder.
 play first_start.input xdg.txt XDG_DATA_HOME="$temp/xdg"
 [ -f "$temp/xdg/dxv/QUIZ.SCR" ] || fail "XDG_DATA_HOME was not used"

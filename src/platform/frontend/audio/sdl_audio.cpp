@@ -34,6 +34,11 @@ public:
     DeviceAudio() = default;
     ~DeviceAudio() override {
         if (device_ != 0) {
+            {
+                // The music ends with the program; only a tune's last notes may play out.
+                std::lock_guard<std::mutex> lock(mutex_);
+                music_.reset();
+            }
             PlayOut();
             SDL_CloseAudioDevice(device_);
         }
