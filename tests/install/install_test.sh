@@ -18,7 +18,7 @@ prefix=$temp/moved
 for file in bin/dxv bin/dxv-play bin/dxv-makemag lib/dxv/dxv lib/dxv/dxv-font.rom \
     lib/dxv/dxv-font-notices.txt lib/dxv/magview lib/dxv/BGM lib/dxv/STOP share/dxv/QUIZ.INI \
     share/dxv/MUSIC/BGM.MML share/applications/dxv.desktop share/man/man6/dxv.6 \
-    share/icons/hicolor/scalable/apps/dxv.svg share/doc/dxv/LICENSE; do
+    share/icons/hicolor/48x48/apps/dxv.png share/doc/dxv/LICENSE; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ "$(readlink "$prefix/bin/dxv")" = ../lib/dxv/dxv ] || fail "bin/dxv is no relative link"
