@@ -280,7 +280,11 @@ void Machine::Tone(double hertz, double ticks) {
 
 int Machine::RunCommand(std::string_view commandLine) {
     Log("run " + std::string(commandLine));
-    const int status = commands_.Run(commandLine, graphics_, palette_);
+    std::string musicRequest;
+    const int status = commands_.Run(commandLine, graphics_, palette_, &musicRequest);
+    if (sound_.Music().Take(musicRequest) && frontend_ != nullptr) {
+        frontend_->OnSound(*this);
+    }
     NoteActivity();
     return status;
 }

@@ -103,7 +103,9 @@ public:
     void Beep();
     void Tone(double hertz, double ticks);
 
-    // Runs a command line through the command interpreter and waits for it to end.
+    // Runs a command line through the command interpreter and waits for it to end. What a
+    // music command asks for (DXV_MUSIC) goes to the beeper's music voice, which plays it
+    // while the program goes on.
     int RunCommand(std::string_view commandLine);
     // Whether the FM sound source is there (the external music commands can run).
     bool FmPresent() const { return fmPresent_; }

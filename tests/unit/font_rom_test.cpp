@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/temp_folder.h"
+#include "platform/commands/command_runner.h"
 #include "platform/render/font_rom.h"
 #include "platform/render/jis_code.h"
 
@@ -154,13 +155,13 @@ TEST(FontRom, RefusesAMissingOrWrongSizedFile) {
     EXPECT_EQ(rom.DoubleGlyph(0x82A0)[0], 0);
 }
 
-TEST(FindFontRom, TheEnvironmentComesFirstThenTheBuiltRom) {
+TEST(FindFontRom, TheEnvironmentComesFirstThenTheRomBesideTheProgram) {
     const char* saved = std::getenv("DXV_FONT_ROM");
     std::string savedValue = saved != nullptr ? saved : "";
     ::setenv("DXV_FONT_ROM", "elsewhere.rom", 1);
     EXPECT_EQ(FindFontRom(), "elsewhere.rom");
     ::unsetenv("DXV_FONT_ROM");
-    EXPECT_EQ(FindFontRom(), DXV_TEST_FONT_ROM);
+    EXPECT_EQ(FindFontRom(), RunningProgramFolder() + "/dxv-font.rom");
     if (saved != nullptr) {
         ::setenv("DXV_FONT_ROM", savedValue.c_str(), 1);
     }

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/files/temporary_files.h"
 #include "platform/graphics/graphics_plane.h"
+#include "platform/sound/music.h"
 
 extern char** environ;
 
@@ -130,16 +132,17 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The exchange file a command sees in DXV_GVRAM; removed when the run is over.
+// An exchange file a command sees while it runs (DXV_GVRAM, DXV_MUSIC); removed when the run
+// is over.
 class ExchangeFile {
 public:
-    explicit ExchangeFile(const std::string& content) {
+    ExchangeFile(const std::string& content, std::string_view namePrefix) {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
         if (error) {
             return;
         }
-        std::string pattern = (folder / "dxv-gvram-XXXXXX").string();
+        std::string pattern = (folder / (std::string(namePrefix) + "-XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             return;
@@ -171,17 +174,34 @@ private:
     TemporaryFileMark mark_; // removed if a signal ends the program while the command runs
 };
 
-// Our environment with DXV_GVRAM naming the exchange file.
-std::vector<std::string> ChildEnvironment(const std::string& exchangePath) {
-    constexpr std::string_view kName = "DXV_GVRAM=";
+// The most of a command's music request that is read; a larger one is malformed anyway.
+std::string ReadFileStart(const std::string& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+constexpr std::string_view kGvramName = "DXV_GVRAM=";
+constexpr std::string_view kMusicName = "DXV_MUSIC=";
+
+// Our environment with DXV_GVRAM and DXV_MUSIC naming the exchange files (left out when
+// there is none).
+std::vector<std::string> ChildEnvironment(const std::string& gvramPath,
+                                          const std::string& musicPath) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::string_view(*entry).substr(0, kName.size()) != kName) {
-            env.emplace_back(*entry);
+        const std::string_view setting(*entry);
+        if (!setting.starts_with(kGvramName) && !setting.starts_with(kMusicName)) {
+            env.emplace_back(setting);
         }
     }
-    if (!exchangePath.empty()) {
-        env.push_back(std::string(kName) + exchangePath);
+    if (!gvramPath.empty()) {
+        env.push_back(std::string(kGvramName) + gvramPath);
+    }
+    if (!musicPath.empty()) {
+        env.push_back(std::string(kMusicName) + musicPath);
     }
     return env;
 }
@@ -309,14 +329,22 @@ std::vector<std::string> CommandRunner::Resolve(std::string_view commandLine) co
     return argv;
 }
 
-int CommandRunner::Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette) const {
+int CommandRunner::Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette,
+                       std::string* musicRequest) const {
+    if (musicRequest != nullptr) {
+        musicRequest->clear();
+    }
     std::vector<std::string> argv = Resolve(commandLine);
     if (argv.empty()) {
         return -1;
     }
     const std::string sent = gvram::Encode(plane, palette);
-    const ExchangeFile exchange(sent);
-    std::vector<std::string> env = ChildEnvironment(exchange.Path());
+    const ExchangeFile exchange(sent, "dxv-gvram");
+    const std::optional<ExchangeFile> music =
+        musicRequest != nullptr ? std::optional<ExchangeFile>(std::in_place, "", "dxv-music")
+                                : std::nullopt;
+    std::vector<std::string> env =
+        ChildEnvironment(exchange.Path(), music ? music->Path() : std::string());
     const pid_t pid = Spawn(argv, env, paths_.CurrentFolder());
     if (pid < 0) {
         return -1;
@@ -327,6 +355,10 @@ int CommandRunner::Run(std::string_view commandLine, GraphicsPlane& plane, Palet
         if (received != sent) {
             gvram::Decode(received, plane, palette);
         }
+    }
+    if (music && !music->Path().empty()) {
+        // One byte past the limit tells a request that is too large from one that just fits.
+        *musicRequest = ReadFileStart(music->Path(), music::kLargestRequest + 1);
     }
     return status;
 }

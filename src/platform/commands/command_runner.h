@@ -47,8 +47,12 @@ public:
     std::vector<std::string> Resolve(std::string_view commandLine) const;
 
     // Runs the command line and waits for it to end, exchanging the graphics plane through
-    // DXV_GVRAM. Returns the exit status, or -1 when the program is not found or cannot start.
-    int Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette) const;
+    // DXV_GVRAM. With `musicRequest`, DXV_MUSIC names an empty file that a music command
+    // writes its request into (platform/sound/music.h); `*musicRequest` gets what the file
+    // holds at the end ("" for nothing). Returns the exit status, or -1 when the program is
+    // not found or cannot start.
+    int Run(std::string_view commandLine, GraphicsPlane& plane, Palette& palette,
+            std::string* musicRequest = nullptr) const;
 
 private:
     const DosPaths& paths_;

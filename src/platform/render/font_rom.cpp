@@ -93,14 +93,8 @@ std::string FindFontRom() {
         return env;
     }
     std::error_code ec;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path beside = program.parent_path() / "dxv-font.rom";
-        if (std::filesystem::is_regular_file(beside, ec)) {
-            return beside.string();
-        }
-    }
-    return DXV_BUILT_FONT_ROM;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (program.parent_path() / "dxv-font.rom").string();
 }
 
 } // namespace dxv

@@ -42,8 +42,8 @@ private:
     std::vector<std::uint8_t> rom_;
 };
 
-// Where the ROM the build made is: $DXV_FONT_ROM when set, else "dxv-font.rom" beside the
-// running program when it is there, else the path the build wrote it to.
+// Where the font ROM is: $DXV_FONT_ROM when set, else "dxv-font.rom" beside the running
+// program (where the build and the install put it), so the program works from any folder.
 std::string FindFontRom();
 
 } // namespace dxv

@@ -1,41 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/sound/music.h"
+#include "platform/sound/notes.h"
 
 namespace dxv {
-
-// One note or rest of a tune: it lasts `length`, of which the first `sounding` is heard.
-struct NoteEvent {
-    double frequency = 0; // hertz; 0 for a rest
-    Micros length = 0;
-    Micros sounding = 0;
-    bool operator==(const NoteEvent&) const = default;
-};
-
-// The tune player's settings, which carry over from one tune to the next.
-struct TuneState {
-    int tempo = 120;
-    int length = 4;
-    int octave = 4;
-    int gateEighths = 7; // MN 7/8, MS 6/8, ML 8/8
-    bool background = false;
-    bool operator==(const TuneState&) const = default;
-};
-
-// Parses a tune in the music macro language into notes, updating `state`. Throws BasicError 5
-// (illegal function call) for an invalid tune; `state` is then unchanged.
-std::vector<NoteEvent> ParseTune(std::string_view mml, TuneState& state);
-
-// A note placed on the machine clock.
-struct ScheduledNote {
-    Micros start = 0;
-    NoteEvent note;
-};
 
 // The beeper: tunes, beeps and tones placed one after another on the clock. Foreground play
 // is the caller's wait until the returned end time; background play just queues.
@@ -53,17 +26,17 @@ public:
     const std::deque<ScheduledNote>& Pending(Micros now);
     Micros QueueEnd() const { return queueEnd_; }
 
+    // The music the external music commands asked for, on a voice of its own.
+    MusicVoice& Music() { return music_; }
+    const MusicVoice& Music() const { return music_; }
+
 private:
     Micros Queue(const std::vector<NoteEvent>& notes, Micros now);
 
     TuneState state_;
     std::deque<ScheduledNote> queue_;
     Micros queueEnd_ = 0;
+    MusicVoice music_;
 };
-
-// Renders scheduled notes as a square wave at `sampleRate`, for the samples starting at
-// clock time `from`; each note's edges fade over a few samples so notes do not click.
-void RenderSquareWave(const std::deque<ScheduledNote>& notes, Micros from, int sampleRate,
-                      float amplitude, float* out, std::size_t sampleCount);
 
 } // namespace dxv

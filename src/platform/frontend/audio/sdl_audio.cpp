@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "platform/sound/sound.h"
@@ -18,6 +19,8 @@ constexpr int kWantedRate = 48'000;
 // About 21 ms a buffer: short enough that a note starts promptly, long enough not to starve.
 constexpr Uint16 kWantedSamples = 1024;
 constexpr float kAmplitude = 0.2f;
+// The music voice sits a little below the beeper, as the sound board's music did.
+constexpr float kMusicAmplitude = 0.12f;
 // At the close: up to 300 ms, in 10 ms steps, for the device to play what had sounded.
 constexpr int kPlayOutSteps = 30;
 constexpr Uint32 kPlayOutStepMs = 10;
@@ -31,6 +34,11 @@ public:
     DeviceAudio() = default;
     ~DeviceAudio() override {
         if (device_ != 0) {
+            {
+                // The music ends with the program; only a tune's last notes may play out.
+                std::lock_guard<std::mutex> lock(mutex_);
+                music_.reset();
+            }
             PlayOut();
             SDL_CloseAudioDevice(device_);
         }
@@ -76,6 +84,12 @@ public:
         }
         notes_.swap(copy);
         lastUpdate_ = now;
+        // A piece the machine has just taken starts with the next buffer, on the device's own
+        // count, so it never jumps when the machine's clock is re-tied.
+        if (std::shared_ptr<const MusicPiece> piece = sound.Music().Piece(); piece != music_) {
+            music_ = std::move(piece);
+            musicStartSample_ = rendered_;
+        }
     }
 
 private:
@@ -106,6 +120,10 @@ private:
     void Render(float* out, std::size_t count) {
         std::lock_guard<std::mutex> lock(mutex_);
         RenderSquareWave(notes_, AudioTime(rendered_), rate_, kAmplitude, out, count);
+        if (music_) {
+            MixMusic(*music_, (rendered_ - musicStartSample_) * kMicrosPerSecond / rate_, rate_,
+                     kMusicAmplitude, out, count);
+        }
         rendered_ += static_cast<std::int64_t>(count);
     }
 
@@ -118,6 +136,8 @@ private:
     Micros anchorTime_ = 0;
     Micros lastUpdate_ = 0;
     bool started_ = false;
+    std::shared_ptr<const MusicPiece> music_;
+    std::int64_t musicStartSample_ = 0;
 };
 
 } // namespace

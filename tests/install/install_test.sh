@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, moves the tree elsewhere, and plays it twice
+# through dxv-play headless: the first start copies the bundled data into the player's
+# folder and registers a player, the second keeps that player and every file changed since.
+# No installed file may name the build or source tree.
+set -euo pipefail
+build=$(readlink -f "$1")
+source=$(readlink -f "$(dirname "$0")/../..")
+inputs=$(readlink -f "$(dirname "$0")")
+temp=$(mktemp -d)
+trap 'rm -rf "$temp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$temp/first" >/dev/null
+mv "$temp/first" "$temp/moved"
+prefix=$temp/moved
+
+for file in bin/dxv bin/dxv-play bin/dxv-makemag lib/dxv/dxv lib/dxv/dxv-font.rom \
+    lib/dxv/dxv-font-notices.txt lib/dxv/magview lib/dxv/BGM lib/dxv/STOP share/dxv/QUIZ.INI \
+    share/dxv/MUSIC/BGM.MML share/applications/dxv.desktop share/man/man6/dxv.6 \
+    share/icons/hicolor/48x48/apps/dxv.png share/doc/dxv/LICENSE; do
+    [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+[ "$(readlink "$prefix/bin/dxv")" = ../lib/dxv/dxv ] || fail "bin/dxv is no relative link"
+if grep -rlaF -e "$build" -e "$source" "$prefix"; then
+    fail "the files above name the build or source tree"
+fi
+
+play() { # play INPUT SCREEN [SETTING...]
+    local input=$1 screen=$2
+    shift 2
+    env -i PATH=/usr/bin:/bin HOME="$temp/home" DXV_FRONTEND=headless \
+        DXV_INPUT="$inputs/$input" DXV_SCREEN="$temp/$screen" "$@" "$prefix/bin/dxv-play"
+}
+
+cd "$temp"
+play first_start.input first.txt
+folder=$temp/home/.local/share/dxv
+[ -f "$folder/QUIZ.SCR" ] || fail "the first start left no score file in $folder"
+for file in QUIZ.INI SLOT.GRA DATA/SAMPLE.DAT MUSIC/BGM.MML; do
+    cmp -s "$source/data/$file" "$folder/$file" || fail "$file was not copied as bundled"
+done
+grep -q TARO "$folder/QUIZ.SCR" || fail "the first start did not keep TARO"
+
+# The player's own changes stay; a bundled file the player removed comes back.
+scores=$(sha256sum <"$folder/QUIZ.SCR")
+printf 'T120 C\n' >"$folder/MUSIC/BGM.MML"
+rm "$folder/DATA/SAMPLE.DAT"
+play second_start.input second.txt
+[ "$(sha256sum <"$folder/QUIZ.SCR")" = "$scores" ] || fail "the second start changed QUIZ.SCR"
+[ "$(cat "$folder/MUSIC/BGM.MML")" = "T120 C" ] || fail "the player's own piece was replaced"
+cmp -s "$source/data/DATA/SAMPLE.DAT" "$folder/DATA/SAMPLE.DAT" ||
+    fail "a removed bundled file was not copied again"
+grep -q TARO "$folder/players.txt" || fail "the second start does not list TARO"
+[ ! -e "$prefix/share/dxv/QUIZ.SCR" ] || fail "playing wrote into the installed data"
+
+# With the FM source and BGM on the game runs the music commands installed beside it, and
+# nothing of the run is left running when it ends.
+perl -0pi -e 's/= 0\r\n\z/= 1\r\n/' "$folder/QUIZ.INI"
+setsid -w bash -c 'echo $$ >"$0/session"; exec "$@"' "$temp" \
+    env -i PATH=/usr/bin:/bin HOME="$temp/home" DXV_FRONTEND=headless DXV_FM=1 \
+    DXV_INPUT="$inputs/music_start.input" DXV_LOG="$temp/music.log" "$prefix/bin/dxv-play"
+grep -qx "run BGM" "$temp/music.log" || fail "the music did not start: $(cat "$temp/music.log")"
+if pgrep -s "$(cat "$temp/session")" >/dev/null; then
+    fail "the run left processes behind"
+fi
+
+# XDG_DATA_HOME names the folder that holds the player's dxv folder.
+play first_start.input xdg.txt XDG_DATA_HOME="$temp/xdg"
+[ -f "$temp/xdg/dxv/QUIZ.SCR" ] || fail "XDG_DATA_HOME was not used"
+echo "installed, moved and played twice"
