@@ -16,6 +16,9 @@ class HeadlessProgram {
 public:
     HeadlessProgram(const std::filesystem::path& folder, const std::string& script,
                     HeadlessOptions options = {});
+    ~HeadlessProgram();
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
     // Runs the program with a command line; returns its exit status.
     int Run(const std::string& commandLine = "");
@@ -24,6 +27,7 @@ public:
     Program& GetProgram() { return *program_; }
 
 private:
+    std::filesystem::path scriptPath_; // beside the folder, removed with the program
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<HeadlessFrontend> frontend_;
     std::unique_ptr<Program> program_;
