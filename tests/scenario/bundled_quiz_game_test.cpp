@@ -75,8 +75,8 @@ TEST_P(BundledQuiz, PlaysToTheRanking) {
     std::vector<std::string> env = InheritedEnvironment("DXV_");
     env.insert(env.end(), {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
                            "DXV_INPUT=" + temp / "input"});
-    const int status = WaitChild(
-        StartChild({DXV_TEST_BINARY}, env, ChildOptions{.folder = work.string()}));
+    const int status =
+        WaitChild(StartChild({DXV_TEST_BINARY}, env, ChildOptions{.folder = work.string()}));
 
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(fs::exists(work / "ranking.txt")) << "the run ended before the ranking";
