@@ -257,6 +257,9 @@ void SdlFrontend::UpdateLayout() {
     inputRect_ = SDL_Rect{};
     shownValid_ = false;
     picture_->Invalidate();
+    // The same place in the window is another dot now: the next motion finds the dot afresh
+    // rather than count the change of layout as a motion of the mouse.
+    pointerKnown_ = false;
 }
 
 void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
