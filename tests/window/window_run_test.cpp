@@ -208,6 +208,42 @@ TEST_F(WindowRun, PointerMovesByTheMotionFromWhereTheProgramPutIt) {
     EXPECT_EQ(probe.Wait(10), 0);
 }
 
+// Switching to full screen and back moves the window under the desktop pointer without the
+// player moving the mouse: the menu's pointer then stays on the row under the desktop pointer
+// rather than keep the jumps of the switch, so a click chooses that row (entry 1, which asks
+// for a player) and not another one.
+TEST_F(WindowRun, FullScreenAndBackKeepsTheScaleAndTheRowUnderThePointer) {
+    VirtualDisplay display(1600, 1000);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ChildProcess dxv({DXV_TEST_BINARY},
+                     WindowSettings(display, 1, "key RETURN\ntext y\nsnap ready.txt\nwait 600\n"),
+                     work_);
+    ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the menu never came";
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool", "search", "--sync", "--name", "^DXV$"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunToEnd(argv, {"DISPLAY=" + display.Name()}, "");
+    };
+    // Entry 1 is text row 8: dots 112 to 127 from the top.
+    ASSERT_EQ(xdotool({"mousemove", "--window", "%1", "250", "120", "sleep", "0.5"}), 0);
+    ASSERT_EQ(xdotool({"key", "alt+Return", "sleep", "1", "key", "alt+Return", "sleep", "1"}), 0);
+    // The window comes back at the scale it had, the one this start was given.
+    const fs::path geometry = temp_ / "geometry";
+    ASSERT_EQ(RunToEnd({"sh", "-c",
+                        "xdotool search --name '^DXV$' getwindowgeometry --shell > '" +
+                            geometry.string() + "'"},
+                       {"DISPLAY=" + display.Name()}, ""),
+              0);
+    EXPECT_NE(ReadFile(geometry).find("WIDTH=640\nHEIGHT=400\n"), std::string::npos)
+        << ReadFile(geometry);
+    ASSERT_EQ(xdotool({"mousemove", "--window", "%1", "250", "122", "sleep", "0.5"}), 0);
+    ASSERT_EQ(xdotool({"click", "1", "sleep", "2"}), 0);
+    dxv.Signal(SIGTERM);
+    EXPECT_EQ(dxv.Wait(5), 0);
+    EXPECT_NE(ReadFile(temp_ / "screen.txt").find("ﾌﾟﾚｲﾔｰが選択されていません"), std::string::npos)
+        << ReadFile(temp_ / "screen.txt");
+}
+
 // What a run started from a terminal writes there: dxv with `settings` (and PATH and HOME)
 // in `folder`, on a pseudo-terminal of its own. Once `ready` exists the run is told to end,
 // as closing the window does. `status` gets its exit status.

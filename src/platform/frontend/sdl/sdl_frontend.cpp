@@ -145,6 +145,7 @@ private:
     // How long after a full-screen switch window size changes leave the scale alone.
     static constexpr Uint64 kKeepScaleMillis = 1000;
     Uint64 keepScaleUntil_ = 0;
+    int windowedScale_ = 1; // the window's scale to come back to from full screen
     SDL_Rect inputRect_{};
     IdleBackoff idle_;
     bool pointerKnown_ = false; // the dot under the real pointer at its previous motion
@@ -200,6 +201,7 @@ bool SdlFrontend::OpenWindow(std::string& error) {
         const int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
         scale = std::clamp(scale, 1, std::max(fits, 1));
     }
+    windowedScale_ = scale;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -257,6 +259,9 @@ void SdlFrontend::UpdateLayout() {
     inputRect_ = SDL_Rect{};
     shownValid_ = false;
     picture_->Invalidate();
+    // The same place in the window is another dot now: the next motion finds the dot afresh
+    // rather than count the change of layout as a motion of the mouse.
+    pointerKnown_ = false;
 }
 
 void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
@@ -478,10 +483,13 @@ void SdlFrontend::Close(Machine& machine) {
 
 void SdlFrontend::ToggleFullScreen() {
     settings_.fullScreen = !settings_.fullScreen;
+    if (settings_.fullScreen && WholeScale(shownArea_) >= 1) {
+        windowedScale_ = WholeScale(shownArea_);
+    }
     keepScaleUntil_ = SDL_GetTicks64() + kKeepScaleMillis;
     SDL_SetWindowFullscreen(window_, settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!settings_.fullScreen) {
-        SDL_SetWindowSize(window_, kScreenWidth * settings_.scale, kScreenHeight * settings_.scale);
+        SDL_SetWindowSize(window_, kScreenWidth * windowedScale_, kScreenHeight * windowedScale_);
     }
     UpdateLayout();
 }
