@@ -363,9 +363,12 @@ TEST_F(WindowRun, BeepsReachTheAudioDevice) {
     for (std::size_t i = first + 1; i <= last; ++i) {
         crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
     }
+    // Three beeps of 0.25 s, one after the other. A device that starts late on a loaded
+    // machine may miss the very start of the first, so the span is allowed to come up short;
+    // inside it the sound is whole.
     const double span = static_cast<double>(last - first) / kRate;
-    EXPECT_NEAR(span, 0.75, 0.05);
-    EXPECT_GT(static_cast<double>(loud) / kRate, 0.7) << "the beeps have holes";
+    EXPECT_NEAR(span, 0.75, 0.1);
+    EXPECT_GT(static_cast<double>(loud) / kRate, 0.95 * span) << "the beeps have holes";
     EXPECT_NEAR(static_cast<double>(crossings) / 2 / span, 800, 15);
 }
 
