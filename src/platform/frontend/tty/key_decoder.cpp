@@ -1,5 +1,6 @@
 #include "platform/frontend/tty/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -161,15 +162,18 @@ Step DecodeCsi(std::string_view bytes) {
         const int code = value(3);
         return Done(6, MouseInput(code, value(4), value(5), (code & 3) == 3));
     }
+    // The scan stops at the longest known length, so what is dropped of an overlong sequence
+    // does not depend on how much of it has arrived.
+    const std::size_t end = std::min(bytes.size(), kLongestSequence);
     std::size_t i = 2;
-    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
+    while (i < end && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
         ++i;
     }
     const std::string_view params = bytes.substr(2, i - 2);
-    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
+    while (i < end && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
         ++i;
     }
-    if (i >= kLongestSequence) {
+    if (i == kLongestSequence) {
         return Done(i);
     }
     if (i == bytes.size()) {
