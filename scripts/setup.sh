@@ -8,6 +8,7 @@ packages=(
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode
     libsdl2-dev xvfb xauth tmux
     x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
+    clang libclang-rt-14-dev strace
 )
 
 missing=()
