@@ -20,6 +20,10 @@ void SetSoundCommands(ShellState& shell) {
     shell.SoundCommands = {"STOP", "BGM", "ALLCLEAR", "STAGECLR", "LEVEL1", "LEVEL2", "LEVEL3"};
 }
 
+// The exit status of a lock or unlock run that a run-time error abandoned: a script that ran
+// it learns that the file was not written.
+constexpr int kLockFailedStatus = 1;
+
 // Runs the lock utility; it ends the program itself and comes back only when a run-time
 // error abandoned it, which is reported here before the program ends.
 void RunLockUtility(Program& program, LockMode mode) {
@@ -34,7 +38,7 @@ void RunLockUtility(Program& program, LockMode mode) {
         text.SetColour(22);
         text.Print("ﾌｧｲﾙがありません"_sj, true);
         text.Print("確認して下さい"_sj, true);
-        EndProgram();
+        throw ProgramEnd{kLockFailedStatus};
     }
     if (mode == LockMode::Lock) {
         machine.Clear(ClearMode::Plain);
@@ -46,7 +50,7 @@ void RunLockUtility(Program& program, LockMode mode) {
     text.Print("ﾌｧｲﾙが異常です"_sj, true);
     text.Print("  終了します"_sj, true);
     text.SetColour(7);
-    EndProgram();
+    throw ProgramEnd{kLockFailedStatus};
 }
 
 void NormalStart(Program& program) {

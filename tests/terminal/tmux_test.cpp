@@ -360,7 +360,7 @@ TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
         ASSERT_TRUE(tmux.WaitForText(typed == "pw" ? "**" : typed)) << tmux.Capture();
         tmux.SendKeys({"Enter"});
     }
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 1);
     const std::string expected = ReadWhole(fs::path(DXV_TEST_SOURCE_DIR) /
                                            "scenarios/lock-missing-source/expect/screen.txt");
     ASSERT_NE(expected.find("ﾌｧｲﾙがありません"), std::string::npos);
@@ -377,7 +377,7 @@ TEST_F(TmuxTest, InputScriptReplaysTheLockScenario) {
                Wrapper({"-L"}, {"DXV_INPUT=" + (scenario / "input").string(),
                                 "DXV_SCREEN=" + folder / "screen.txt"}),
                true);
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 1);
     EXPECT_EQ(folder.Read("screen.txt"), ReadWhole(scenario / "expect/screen.txt"));
 }
 
