@@ -84,39 +84,6 @@ private:
     int number_ = 0;
 };
 
-// The temporary file of an unlock: "TEMPLE.DAT" unless the user has a file of that name, then
-// a free name beside it. It is deleted on every way out of the utility.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(DosFiles& files) : files_(files) {
-        name_ = "TEMPLE.DAT ";
-        for (int n = 1; files.Exists(name_) && n <= 999; ++n) {
-            char candidate[16];
-            std::snprintf(candidate, sizeof(candidate), "TEMPL%03d.DAT", n);
-            name_ = candidate;
-        }
-        if (files.Exists(name_)) {
-            throw BasicError(err::kFileAlreadyExists);
-        }
-    }
-    ~TemporaryFile() {
-        try {
-            if (files_.Exists(name_)) {
-                files_.Kill(name_);
-            }
-        } catch (const BasicError&) {
-            // Nothing more can be done about a temporary file that will not go.
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& Name() const { return name_; }
-
-private:
-    DosFiles& files_;
-    std::string name_;
-};
-
 bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
     const std::filesystem::path hostA = paths.ToHost(a);
     const std::filesystem::path hostB = paths.ToHost(b);
@@ -188,10 +155,11 @@ void Unlock(Program& program) {
         throw BasicError(err::kFileNotFound);
     }
     ShowWorking(machine, "ﾌｧｲﾙを復元します"_sj);
+    // The unscrambled text stays in memory: on disk, a run killed before it could delete it
+    // would leave the locked text readable by anyone, whatever password was typed.
     const std::string scrambled = ReadWhole(files, locked);
-    TemporaryFile temporary(files);
-    WriteWhole(files, temporary.Name(), Scramble(scrambled, DetectScrambleMask(scrambled)));
-    std::vector<std::string> items = ReadItems(files, temporary.Name());
+    const std::vector<std::string> items =
+        TextItems(Scramble(scrambled, DetectScrambleMask(scrambled)));
     if (items.empty()) {
         throw BasicError(err::kInputPastEnd);
     }

@@ -187,6 +187,47 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// Past the line end at `at` (CR LF, LF or a lone CR), or `at` itself at the end of the text.
+std::size_t SkipLineEnd(std::string_view text, std::size_t at) {
+    if (at >= text.size()) {
+        return at;
+    }
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+        return at + 2;
+    }
+    return at + 1;
+}
+
+// The comma-separated item of `text` at `pos`, which moves past it and its comma or line end.
+std::string TakeItem(std::string_view text, std::size_t& pos) {
+    std::size_t at = pos;
+    while (at < text.size() && text[at] == ' ') {
+        ++at;
+    }
+    auto endsItem = [&](std::size_t i) { return text[i] == ',' || IsLineEnd(text[i]); };
+    std::string item;
+    if (at < text.size() && text[at] == '"') {
+        // A quoted item may hold commas; what follows its closing quote up to the comma or
+        // the line end is dropped.
+        const std::size_t open = ++at;
+        while (at < text.size() && text[at] != '"' && !IsLineEnd(text[at])) {
+            ++at;
+        }
+        item = text.substr(open, at - open);
+        while (at < text.size() && !endsItem(at)) {
+            ++at;
+        }
+    } else {
+        const std::size_t start = at;
+        while (at < text.size() && !endsItem(at)) {
+            ++at;
+        }
+        item = text.substr(start, at - start);
+    }
+    pos = at < text.size() && text[at] == ',' ? at + 1 : SkipLineEnd(text, at);
+    return item;
+}
+
 } // namespace
 
 struct DosFiles::OpenFile {
@@ -257,16 +298,7 @@ struct DosFiles::OpenFile {
         }
     }
 
-    // Past the line end at `at` (CR LF, LF or a lone CR), or `at` itself at the end of the text.
-    std::size_t SkipLineEnd(std::size_t at) const {
-        if (at >= textEnd) {
-            return at;
-        }
-        if (content[at] == '\r' && at + 1 < textEnd && content[at + 1] == '\n') {
-            return at + 2;
-        }
-        return at + 1;
-    }
+    std::string_view Text() const { return std::string_view(content).substr(0, textEnd); }
 };
 
 DosFiles::DosFiles(const DosPaths& paths) : paths_(paths) {}
@@ -432,7 +464,7 @@ std::string DosFiles::ReadLine(int number) {
         ++end;
     }
     std::string line = file.content.substr(file.pos, end - file.pos);
-    file.pos = file.SkipLineEnd(end);
+    file.pos = SkipLineEnd(file.Text(), end);
     return line;
 }
 
@@ -441,33 +473,16 @@ std::string DosFiles::ReadItem(int number) {
     if (file.pos >= file.textEnd) {
         throw BasicError(err::kInputPastEnd);
     }
-    const std::string& text = file.content;
-    std::size_t at = file.pos;
-    while (at < file.textEnd && text[at] == ' ') {
-        ++at;
+    return TakeItem(file.Text(), file.pos);
+}
+
+std::vector<std::string> TextItems(std::string_view bytes) {
+    const std::string_view text = bytes.substr(0, std::min(bytes.find(kEndOfText), bytes.size()));
+    std::vector<std::string> items;
+    for (std::size_t pos = 0; pos < text.size();) {
+        items.push_back(TakeItem(text, pos));
     }
-    auto endsItem = [&](std::size_t i) { return text[i] == ',' || IsLineEnd(text[i]); };
-    std::string item;
-    if (at < file.textEnd && text[at] == '"') {
-        // A quoted item may hold commas; what follows its closing quote up to the comma or
-        // the line end is dropped.
-        const std::size_t open = ++at;
-        while (at < file.textEnd && text[at] != '"' && !IsLineEnd(text[at])) {
-            ++at;
-        }
-        item = text.substr(open, at - open);
-        while (at < file.textEnd && !endsItem(at)) {
-            ++at;
-        }
-    } else {
-        const std::size_t start = at;
-        while (at < file.textEnd && !endsItem(at)) {
-            ++at;
-        }
-        item = text.substr(start, at - start);
-    }
-    file.pos = at < file.textEnd && text[at] == ',' ? at + 1 : file.SkipLineEnd(at);
-    return item;
+    return items;
 }
 
 bool DosFiles::AtEnd(int number) {

@@ -84,4 +84,7 @@ private:
     std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
 };
 
+// The items of a text held in memory, as ReadItem reads them from a file.
+std::vector<std::string> TextItems(std::string_view bytes);
+
 } // namespace dxv
