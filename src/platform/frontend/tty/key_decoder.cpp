@@ -30,6 +30,7 @@ struct Step {
     Result result = Result::Done;
     std::size_t length = 0;
     std::optional<TerminalInput> input; // none: the bytes are dropped
+    bool overlong = false; // a sequence too long to be a key: the rest of it is dropped too
 };
 
 Step Done(std::size_t length, std::optional<TerminalInput> input = std::nullopt) {
@@ -174,7 +175,9 @@ Step DecodeCsi(std::string_view bytes) {
         ++i;
     }
     if (i == kLongestSequence) {
-        return Done(i);
+        Step step = Done(i);
+        step.overlong = true;
+        return step;
     }
     if (i == bytes.size()) {
         return Incomplete();
@@ -273,6 +276,14 @@ Step DecodeOne(std::string_view bytes) {
 void KeyDecoder::Decode(std::vector<TerminalInput>& out, bool flushing) {
     std::size_t pos = 0;
     while (pos < pending_.size()) {
+        if (droppingOverlong_) {
+            const auto byte = static_cast<unsigned char>(pending_[pos]);
+            if (byte >= 0x20 && byte <= 0x3F) {
+                ++pos;
+                continue;
+            }
+            droppingOverlong_ = false;
+        }
         const std::string_view rest = std::string_view(pending_).substr(pos);
         Step step = DecodeOne(rest);
         if (step.result == Step::Result::Incomplete) {
@@ -285,6 +296,7 @@ void KeyDecoder::Decode(std::vector<TerminalInput>& out, bool flushing) {
         if (step.input) {
             out.push_back(std::move(*step.input));
         }
+        droppingOverlong_ = step.overlong;
         pos += step.length;
     }
     pending_.erase(0, pos);
@@ -300,6 +312,7 @@ std::vector<TerminalInput> KeyDecoder::Feed(std::string_view bytes) {
 std::vector<TerminalInput> KeyDecoder::Flush() {
     std::vector<TerminalInput> out;
     Decode(out, true);
+    droppingOverlong_ = false;
     return out;
 }
 
