@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSettings[] = {"DXV_CLOCK", "DXV_MOUSE", "DXV_FM",
+constexpr const char* kSettings[] = {"DXV_CLOCK", "DXV_MOUSE",  "DXV_FM",
                                      "DXV_INPUT", "DXV_SCREEN", "DXV_LOG"};
 
 void CheckScript(std::string_view script) {

@@ -15,8 +15,8 @@ bool Same(const TerminalInput& a, const TerminalInput& b) {
     const dxv::TerminalMouse& n = b.mouse;
     return a.kind == b.kind && a.key == b.key &&
            (a.kind != TerminalInput::Kind::Mouse ||
-            (m.column == n.column && m.row == n.row && m.button == n.button &&
-             m.press == n.press && m.release == n.release && m.motion == n.motion));
+            (m.column == n.column && m.row == n.row && m.button == n.button && m.press == n.press &&
+             m.release == n.release && m.motion == n.motion));
 }
 
 bool Same(const std::vector<TerminalInput>& a, const std::vector<TerminalInput>& b) {

@@ -173,8 +173,8 @@ int CreateTemporary(const std::string& folder, std::string& path) {
     for (;;) {
         char name[64];
         std::snprintf(name, sizeof name, "%s%ld-%016llx%s", kTemporaryPrefix,
-                      static_cast<long>(::getpid()),
-                      static_cast<unsigned long long>(generator()), kTemporarySuffix);
+                      static_cast<long>(::getpid()), static_cast<unsigned long long>(generator()),
+                      kTemporarySuffix);
         path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
