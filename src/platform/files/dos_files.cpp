@@ -87,14 +87,16 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-// The whole content of a file (53 missing, 75 a folder, 70 not readable).
+// The whole content of a file (53 missing, 75 not a plain file, 70 not readable). A pipe or a
+// device is refused: it could keep the program waiting, or never end. Opening does not wait
+// for a pipe's writer.
 std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ThrowPathError(path);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw BasicError(err::kPathFileAccess);
     }
