@@ -174,9 +174,9 @@ sweep_kill() {
 }
 
 sweep_fault() {
-    local spec call error n total status injected
-    for spec in write:ENOSPC fsync:EIO fdatasync:EIO rename:EACCES renameat:EACCES renameat2:EACCES; do
-        call=${spec%%:*} error=${spec#*:}
+    local fault call error n total status injected
+    for fault in write:ENOSPC fsync:EIO fdatasync:EIO rename:EACCES renameat:EACCES renameat2:EACCES; do
+        call=${fault%%:*} error=${fault#*:}
         total=$(count "$call")
         for ((n = 1; n <= total; n++)); do
             runs=$((runs + 1))
