@@ -143,11 +143,14 @@ check_order() {
     awk -v folder="$work/run" '
         / (fsync|fdatasync)\(/ && index($0, "<" folder "/") { synced = 1 }
         / rename(at2?)?\(/ && index($0, folder "/") {
-            if (!synced) { print "a rename before its data was synced"; exit 1 }
+            if (!synced) problem = "a rename before its data was synced"
             synced = 0; unsynced_rename = 1
         }
         / (fsync|fdatasync)\(/ && index($0, "<" folder ">") { unsynced_rename = 0 }
-        END { if (unsynced_rename) { print "no folder sync after a rename"; exit 1 } }' "$work/whole-trace"
+        END {
+            if (!problem && unsynced_rename) problem = "no folder sync after a rename"
+            if (problem) { print problem; exit 1 }
+        }' "$work/whole-trace"
 }
 if ! problem=$(check_order); then
     fail order "$problem"
