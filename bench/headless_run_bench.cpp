@@ -3,24 +3,17 @@
 // Reports the wall time of one run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 
-#include "../tests/support/child_process.h"
+#include "headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path MakeRunFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dxv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    const fs::path folder = pattern;
+fs::path MakeLockRunFolder() {
+    const fs::path folder = dxv::bench::MakeRunFolder();
     std::ofstream(folder / "SRC.TXT") << "one,two\r\n";
     std::ofstream script(folder / "input");
     for (int i = 0; i < 1000; ++i) {
@@ -30,19 +23,10 @@ fs::path MakeRunFolder() {
     return folder;
 }
 
-int RunOnce(const fs::path& folder) {
-    std::vector<std::string> env = dxv::test::InheritedEnvironment("DXV_");
-    env.push_back("DXV_FRONTEND=headless");
-    env.push_back("DXV_INPUT=" + (folder / "input").string());
-    env.push_back("DXV_FONT_ROM=" DXV_TEST_FONT_ROM);
-    return dxv::test::WaitChild(dxv::test::StartChild(
-        {DXV_TEST_BINARY, "-L"}, env, dxv::test::ChildOptions{.folder = folder.string()}));
-}
-
 void BM_HeadlessRunOf1000Keys(benchmark::State& state) {
-    const fs::path folder = MakeRunFolder();
+    const fs::path folder = MakeLockRunFolder();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunOnce(folder));
+        benchmark::DoNotOptimize(dxv::bench::RunHeadless(folder, {"-L"}));
     }
     fs::remove_all(folder);
 }

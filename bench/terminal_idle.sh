@@ -1,15 +1,29 @@
 #!/bin/sh
-# What the terminal frontend costs while the program waits for a key: dxv runs in a tmux pane
-# on the title screen and, once the title is up, is watched for a while:
+# What the terminal frontend costs while the program waits at a prompt: dxv runs in a tmux pane
+# and, once the prompt is up, is watched for a while:
 #   - CPU: its utime + stime from /proc/<pid>/stat, as a percentage of one core;
-#   - bytes it wrote to the terminal, counted with tmux pipe-pane (an idle screen writes none).
+#   - bytes it wrote to the terminal, counted with tmux pipe-pane (a still screen writes none;
+#     the text cursor's blinking is the terminal's own).
+# Prompts: title (the title screen waits for a key) or lock (the lock utility's first line
+# input, its text cursor shown).
 #
-# Usage: bench/terminal_idle.sh PATH/TO/dxv PATH/TO/dxv-font.rom [SECONDS]   (default 10)
+# Usage: bench/terminal_idle.sh PATH/TO/dxv PATH/TO/dxv-font.rom [SECONDS] [title|lock]
+#        (10 s and title by default)
 set -eu
 
-dxv=${1:?usage: $0 PATH/TO/dxv PATH/TO/dxv-font.rom [SECONDS]}
-rom=${2:?usage: $0 PATH/TO/dxv PATH/TO/dxv-font.rom [SECONDS]}
+usage="usage: $0 PATH/TO/dxv PATH/TO/dxv-font.rom [SECONDS] [title|lock]"
+dxv=${1:?$usage}
+rom=${2:?$usage}
 seconds=${3:-10}
+prompt=${4:-title}
+case $prompt in
+title) args= text='何かキーを押して下さい' ;;
+lock) args=-L text='元ファイル名は' ;;
+*)
+    echo "$usage" >&2
+    exit 1
+    ;;
+esac
 dxv=$(cd "$(dirname "$dxv")" && pwd)/$(basename "$dxv")
 rom=$(cd "$(dirname "$rom")" && pwd)/$(basename "$rom")
 
@@ -22,14 +36,13 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 tm new-session -d -s bench -x 100 -y 30 -c "$work" \
-    "env DXV_FRONTEND=tty DXV_FONT_ROM='$rom' '$dxv'; exec cat"
+    "env DXV_FRONTEND=tty DXV_FONT_ROM='$rom' '$dxv' $args; exec cat"
 
-# The title is up once it asks for a key.
 tries=0
-until tm capture-pane -p -t bench | grep -q '何かキーを押して下さい'; do
+until tm capture-pane -p -t bench | grep -q "$text"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 600 ]; then
-        echo "the title screen did not come up" >&2
+        echo "the $prompt prompt did not come up" >&2
         exit 1
     fi
     sleep 0.1
@@ -53,8 +66,8 @@ sleep 0.2
 
 hz=$(getconf CLK_TCK)
 bytes=$(wc -c < "$work/idle-output" | tr -d ' ')
-awk -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v ns="$((end_ns - start_ns))" \
-    'BEGIN { printf "idle CPU: %.2f%% of one core over %.1f s\n", 100 * t / hz / (ns / 1e9), ns / 1e9 }'
+awk -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v p="$prompt" \
+    'BEGIN { printf "terminal idle CPU at the %s prompt: %.2f%% of one core over %.1f s\n", p, 100 * t / hz / (ns / 1e9), ns / 1e9 }'
 echo "bytes written to the terminal while idle: $bytes"
 
-tm send-keys -t bench Enter
+tm send-keys -t bench C-c

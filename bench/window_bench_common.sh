@@ -2,12 +2,13 @@
 # it. Source it with BUILD set to the build folder; it cleans up on exit.
 set -euo pipefail
 
-dxv=$BUILD/dxv
-rom=$BUILD/dxv-font.rom
-if [ ! -x "$dxv" ] || [ ! -f "$rom" ]; then
+if [ ! -x "$BUILD/dxv" ] || [ ! -f "$BUILD/dxv-font.rom" ]; then
     echo "no dxv built in $BUILD" >&2
     exit 1
 fi
+# Absolute: dxv runs in a folder of its own.
+dxv=$(cd "$BUILD" && pwd)/dxv
+rom=$(cd "$BUILD" && pwd)/dxv-font.rom
 temp=$(mktemp -d)
 xvfb=
 dxv_pid=
@@ -19,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$temp/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$temp/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do
     grep -q . "$temp/display" 2>/dev/null && break
@@ -28,25 +29,24 @@ done
 export DISPLAY=:$(cat "$temp/display")
 mkdir -p "$temp/work"
 
-# Starts dxv in the window with the arguments given; the frames it presents and the input it
-# takes are traced to $temp/trace. SDL's dummy audio driver stands in for a sound card, so the
-# audio thread's share is counted as on a desktop.
+# Starts dxv in the window with the arguments given, at the scale DXV_SCALE gives (1 unless
+# set); the frames it presents and the input it takes are traced to $temp/trace, what it writes
+# to standard error goes to $temp/stderr. SDL's dummy audio driver stands in for a sound card,
+# so the audio thread's share is counted as on a desktop.
 start_dxv() {
-    (cd "$temp/work" && exec env DXV_INPUT="${DXV_INPUT:-}" DXV_FRONTEND=sdl DXV_SCALE=1 DXV_FONT_ROM="$rom" \
+    (cd "$temp/work" && exec env DXV_INPUT="${DXV_INPUT:-}" DXV_FRONTEND=sdl DXV_SCALE="${DXV_SCALE:-1}" DXV_FONT_ROM="$rom" \
         DXV_TRACE_FRAMES="$temp/trace" XDG_CONFIG_HOME="$temp/config" SDL_AUDIODRIVER=dummy \
-        "$dxv" "$@" 2>/dev/null) &
+        "$dxv" "$@" 2>"$temp/stderr") &
     dxv_pid=$!
 }
 
-# Waits until the window has presented nothing for a second: the program waits for a key.
-wait_until_still() {
-    local before=-1 now
-    for _ in $(seq 60); do
-        sleep 1
-        now=$(wc -l <"$temp/trace" 2>/dev/null || echo 0)
-        [ "$now" -eq "$before" ] && [ "$now" -gt 0 ] && return 0
-        before=$now
+# Waits up to a minute for a file to appear (a snap the input script takes at a prompt).
+wait_for_file() {
+    for _ in $(seq 600); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
     done
-    echo "the window never came to rest" >&2
+    echo "the program never reached its prompt" >&2
+    cat "$temp/stderr" >&2
     exit 1
 }

@@ -10,10 +10,7 @@ source "$(dirname "$0")/window_bench_common.sh"
 # lets a minute pass for the typing.
 printf 'snap %s/ready.txt\nwait 60\n' "$temp" >"$temp/input"
 DXV_INPUT=$temp/input start_dxv -L
-for _ in $(seq 300); do
-    [ -e "$temp/ready.txt" ] && break
-    sleep 0.1
-done
+wait_for_file "$temp/ready.txt"
 sleep 0.5
 : >"$temp/trace"
 xdotool type --delay 300 abcdefghijklmnopqrst

@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
-# Installs what DXV needs to build, test and play on Debian 12, as root or through sudo.
+# Installs what DXV needs on Debian 12, as root or through sudo:
+#   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts);
+#   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
+#                   tmux, a D-Bus daemon, fcitx5 with mozc) — the default.
+# With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode
-    libsdl2-dev xvfb xauth tmux
-    x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
+list=false
+if [ "${1:-}" = --list ]; then
+    list=true
+    shift
+fi
+mode=${1:-test}
+
+play_packages=(
+    build-essential cmake pkg-config zlib1g-dev libpng-dev
+    xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
+    libsdl2-dev
+)
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
     clang libclang-rt-14-dev strace
 )
+case $mode in
+play) packages=("${play_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [--list] [play|test]" >&2
+    exit 2
+    ;;
+esac
+if $list; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

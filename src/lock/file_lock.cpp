@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/scoped_file.h"
+#include "platform/files/text_reader.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
 #include "shell/program.h"
@@ -58,35 +60,16 @@ void ShowWorking(Machine& machine, const std::string& what) {
     EndProgram();
 }
 
-// An open file of the utility's: closed when the run goes on, dropped uncommitted when an
-// error or the program's end leaves it open.
-class FileHandle {
-public:
-    FileHandle(DosFiles& files, std::string_view name, FileMode mode) : files_(files) {
-        number_ = files.FreeFile();
-        files.Open(number_, name, mode);
-    }
-    ~FileHandle() {
-        if (number_ != 0) {
-            files_.Abandon(number_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Number() const { return number_; }
-    void Close() {
-        files_.Close(number_);
-        number_ = 0;
-    }
-
-private:
-    DosFiles& files_;
-    int number_ = 0;
-};
-
+// A name that names no file at all (an empty one) is left to the open that fails on it.
 bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
-    const std::filesystem::path hostA = paths.ToHost(a);
-    const std::filesystem::path hostB = paths.ToHost(b);
+    std::filesystem::path hostA;
+    std::filesystem::path hostB;
+    try {
+        hostA = paths.ToHost(a);
+        hostB = paths.ToHost(b);
+    } catch (const BasicError&) {
+        return false;
+    }
     std::error_code error;
     if (std::filesystem::exists(hostA, error) && std::filesystem::exists(hostB, error)) {
         return std::filesystem::equivalent(hostA, hostB, error);
@@ -95,7 +78,7 @@ bool SameFile(const DosPaths& paths, std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> ReadItems(DosFiles& files, std::string_view name) {
-    FileHandle in(files, name, FileMode::Input);
+    ScopedFile in(files, name, FileMode::Input);
     std::vector<std::string> items;
     while (!files.AtEnd(in.Number())) {
         items.push_back(files.ReadItem(in.Number()));
@@ -104,14 +87,31 @@ std::vector<std::string> ReadItems(DosFiles& files, std::string_view name) {
     return items;
 }
 
+// The items of an unscrambled text, read as from a file opened for input.
+std::vector<std::string> ItemsOf(std::string text) {
+    TextReader reader(std::move(text));
+    std::vector<std::string> items;
+    while (!reader.AtEnd()) {
+        items.push_back(reader.ReadItem());
+    }
+    return items;
+}
+
+// Unlock reads the password back as the first item of the locked text, so a password that
+// does not come back as one item unchanged could never open its own file.
+bool ReadsBackAsOneItem(std::string_view password) {
+    return password.find_first_of(",\"") == std::string_view::npos && !password.starts_with(' ') &&
+           !password.ends_with(' ');
+}
+
 void WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes) {
-    FileHandle out(files, name, FileMode::Output);
+    ScopedFile out(files, name, FileMode::Output);
     files.Write(out.Number(), bytes);
     out.Close();
 }
 
 std::string ReadWhole(DosFiles& files, std::string_view name) {
-    FileHandle in(files, name, FileMode::Random);
+    ScopedFile in(files, name, FileMode::Random);
     std::string bytes = files.ReadBytes(in.Number(), 1, files.Length(in.Number()));
     in.Close();
     return bytes;
@@ -132,7 +132,13 @@ void Lock(Program& program) {
         text.SetColour(7);
         target = machine.LineInput("新ファイル名は ？  "_sj);
     }
-    const std::string password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    std::string password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    while (!ReadsBackAsOneItem(password)) {
+        text.SetColour(6);
+        text.Print("ﾊﾟｽﾜｰﾄﾞに , と \" と前後の空白は使えません"_sj, true);
+        text.SetColour(7);
+        password = machine.LineInput("PassWord ？  "_sj, {.masked = true});
+    }
 
     const std::vector<std::string> items = ReadItems(files, source);
     std::string plain = password + "\r\n";
@@ -155,11 +161,10 @@ void Unlock(Program& program) {
         throw BasicError(err::kFileNotFound);
     }
     ShowWorking(machine, "ﾌｧｲﾙを復元します"_sj);
-    // The unscrambled text stays in memory: on disk, a run killed before it could delete it
-    // would leave the locked text readable by anyone, whatever password was typed.
+    // The unscrambled text holds the password: it stays in memory, never on disk.
     const std::string scrambled = ReadWhole(files, locked);
     const std::vector<std::string> items =
-        TextItems(Scramble(scrambled, DetectScrambleMask(scrambled)));
+        ItemsOf(Scramble(scrambled, DetectScrambleMask(scrambled)));
     if (items.empty()) {
         throw BasicError(err::kInputPastEnd);
     }
@@ -191,7 +196,7 @@ void Unlock(Program& program) {
     PrintLines(text, {"でたらめはいけません!!!"_sj, ""});
     ThreeBeeps(machine);
     text.SetColour(7);
-    EndProgram();
+    EndProgram(kFailedRunStatus);
 }
 
 } // namespace

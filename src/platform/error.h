@@ -7,6 +7,8 @@ namespace dxv {
 // The run-time error numbers of the old machine's runtime that the program tests or raises.
 namespace err {
 inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kBadFileNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/frontend/frontend.h"
 #include "platform/sjis.h"
 
@@ -61,8 +62,13 @@ void Machine::ServiceEvents() {
     }
     const Micros now = clock_->Now();
     if (now >= timerNext_) {
+        // The next interval counts from when this one was due, not from when it was noticed.
         timerPending_ = true;
-        timerNext_ = now + timerInterval_;
+        timerNext_ += timerInterval_;
+        if (timerTrap_ != TrapState::On || inTimerHandler_) {
+            // Held or busy: the intervals that pass meanwhile make one pending event.
+            timerNext_ += (now - timerNext_ + timerInterval_) / timerInterval_ * timerInterval_;
+        }
     }
     if (timerPending_ && timerTrap_ == TrapState::On && !inTimerHandler_) {
         timerPending_ = false;
@@ -106,7 +112,7 @@ std::string Machine::InKey() {
 
 MouseReading Machine::ReadMouse() {
     BeforeInputRead();
-    return mouse_.Read();
+    return mouse_.Read(clock_->Now());
 }
 
 std::string Machine::LineInput(std::string_view prompt, LineInputOptions options) {
@@ -114,9 +120,11 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
     if (options.questionMark) {
         text_.Print("? ");
     }
-    // Where each typed character was echoed, so BS can rub it out.
+    // Where each typed character was echoed, so BS can rub it out: its row as it was then
+    // (the window may have scrolled since), column and width.
     struct Echo {
         int row;
+        std::uint64_t scrolls;
         int column;
         int width;
         std::size_t bytes;
@@ -137,9 +145,13 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
                 const Echo echo = echoes.back();
                 echoes.pop_back();
                 line.resize(line.size() - echo.bytes);
-                text_.Locate(echo.row, echo.column);
-                text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
-                text_.Locate(echo.row, echo.column);
+                const auto scrolledBy = static_cast<int>(text_.ScrollCount() - echo.scrolls);
+                const int row = std::max(echo.row - scrolledBy, text_.WindowTop());
+                text_.Locate(row, echo.column);
+                if (echo.row - scrolledBy >= text_.WindowTop()) {
+                    text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
+                    text_.Locate(row, echo.column);
+                }
             }
             continue;
         }
@@ -147,15 +159,15 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         if (first < 0x20 || first == 0x7F || line.size() + key.size() > kLineInputLimit) {
             continue;
         }
-        const bool wide = key.size() == 2;
-        const std::string shown = options.masked ? std::string("*") : key;
-        if (!options.masked && wide && text_.Column() == TextPlane::kColumns) {
+        const int width = key.size() == 2 && !options.masked ? 2 : 1;
+        // Start the next line first where the echo would wrap, so the noted place is where
+        // the character lands.
+        if (text_.WrapPending() || text_.Column() + width - 1 > TextPlane::kColumns) {
             text_.NewLine();
         }
-        echoes.push_back(
-            Echo{text_.Row(), text_.Column(), wide && !options.masked ? 2 : 1, key.size()});
+        echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key.size()});
         line += key;
-        text_.Print(shown);
+        text_.Print(options.masked ? std::string("*") : key);
     }
     text_.SetCursorVisible(false);
     text_.NewLine();
@@ -166,10 +178,15 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
 void Machine::WaitUntil(Micros deadline) {
     ServiceEvents();
     while (clock_->Now() < deadline) {
+        // A wait wakes for every timer interval that falls inside it.
+        Micros wake = deadline;
+        if (timerTrap_ == TrapState::On && timerHandler_ && timerNext_ > clock_->Now()) {
+            wake = std::min(wake, timerNext_);
+        }
         if (frontend_ != nullptr) {
-            frontend_->WaitUntil(*this, deadline);
+            frontend_->WaitUntil(*this, wake);
         } else {
-            clock_->Advance(deadline - clock_->Now());
+            clock_->Advance(wake - clock_->Now());
         }
         ServiceEvents();
     }
@@ -268,11 +285,16 @@ int Machine::RunCommand(std::string_view commandLine) {
     return status;
 }
 
-void Machine::Shutdown(int status) {
+int Machine::Shutdown(int status) {
     files_.CloseAll();
     if (frontend_ != nullptr) {
-        frontend_->Finish(*this, status);
+        try {
+            frontend_->Finish(*this, status);
+        } catch (const ProgramEnd& end) {
+            return end.status;
+        }
     }
+    return status;
 }
 
 } // namespace dxv

@@ -118,8 +118,9 @@ public:
     // The program drew something since the last input read (so the next read is not idle).
     void NoteActivity() { ++activity_; }
 
-    // The program's end: closes files and tells the frontend.
-    void Shutdown(int status);
+    // The program's end: closes files and tells the frontend. Returns the status the program
+    // exits with: `status`, or the frontend's when it could not write what it owed.
+    int Shutdown(int status);
 
 private:
     void BeforeInputRead();

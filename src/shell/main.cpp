@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/temporary_files.h"
 #include "platform/frontend/frontend_choice.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/machine.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dxv: %s\n", error.c_str());
         return 2;
     }
+    // After the frontend, which may handle some of these signals its own way.
+    RemoveTemporaryFilesOnSignals();
     Program program(machine);
     int status = 1;
     try {
@@ -81,6 +84,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dxv: %s\n", e.what());
         machine.Files().AbandonAll();
     }
-    machine.Shutdown(status);
-    return status;
+    return machine.Shutdown(status);
 }

@@ -84,6 +84,60 @@ struct PlayerTables {
     std::array<std::string, 11> ScoreFileLines; // lines 1 … 10 as last read
 };
 
+// What the score file's reader leaves for its writer: a file that could not be read is moved
+// to a backup name before the first save replaces it, so nothing the player had is lost.
+struct ScoreFileState {
+    bool KeepUnreadableFile = false;
+};
+
+// The game in progress: stage and counters, the questions asked in this cycle, the current
+// question's choices, and the countdown. ChoiceLimit is won at the slot machine and lasts for
+// the run: a new game does not reset it.
+struct GameState {
+    static constexpr int kMaxChoices = 10;
+    int StageNumber = 0;
+    int StageQuestionCount = 0;
+    int StageCorrect = 0;
+    int PassMark = 6;
+    std::array<int, QuestionSet::kMaxStartIndex + 1> AskedList{}; // entries 1 … AskedTotal
+    int AskedTotal = 0;
+    int CurrentQuestion = 0;
+    int ChoiceCount = 0;
+    std::array<int, kMaxChoices + 1> ChoiceOrder{}; // shown position k -> choice line
+    std::string HintText;
+    std::string PictureName;
+    int ChoiceLimit = 0; // 1: at most three choices, 2: at most four, else all
+    int HintUsed = 0;
+    int TimeLeft = 1;
+    int TimerState = 0; // 0 not started, 1 take a sample at the next tick, 2 compare
+    int TimerSample = 0;
+    int ShownTimeLeft = -1; // the seconds last written on the panel; -1 none this question
+};
+
+// Where the boxes of the question on screen are, so the answer can be marked and the next
+// question can erase what it does not cover. Kept from question to question and across games.
+struct PresentationState {
+    struct Box {
+        int Column = 0;
+        int Row = 0;
+        int Width = 0;
+        int Count = 0;
+    };
+    int QuestionBoxTop = 4;
+    int QuestionBoxLeft = 5;
+    int QuestionBoxRight = 76;
+    int QuestionRows = 1;
+    int ChoiceWidth = 0;
+    int ChoiceBoxRow = 11;
+    int ChoiceBoxColumn = 0;
+    bool LayoutSet = false; // a "*" or "/" question has set the geometry this run
+    Box PreviousBox;
+    int PromptBoxShown = 0;
+    int PictureShown = 0;
+    int TypedAnswerPos = 0; // 1-based position of the first "@@" in the header; 0: choices
+    int PlainTypedAnswer = 0;
+};
+
 // The one program object: the machine it runs on and the program-wide values, grouped by the
 // subsystem that owns them. Nothing is global, so a test can run a fresh program.
 struct Program {
@@ -97,6 +151,9 @@ struct Program {
     QuestionSet questions;
     ChosenFile chosen;
     PlayerTables players;
+    ScoreFileState scoreFile;
+    GameState game;
+    PresentationState screen;
 
     // The error trap for one main-module statement: a run-time error inside it is recorded in
     // ErrorFlag and execution resumes with the next statement. Routines of the other modules

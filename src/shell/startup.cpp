@@ -1,8 +1,11 @@
 #include "shell/startup.h"
 
+#include "game/hint.h"
 #include "lock/file_lock.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
+#include "players/score_file.h"
+#include "shell/main_menu.h"
 #include "shell/program.h"
 #include "title/title_screen.h"
 
@@ -20,10 +23,6 @@ void SetSoundCommands(ShellState& shell) {
     shell.SoundCommands = {"STOP", "BGM", "ALLCLEAR", "STAGECLR", "LEVEL1", "LEVEL2", "LEVEL3"};
 }
 
-// The exit status of a lock or unlock run that a run-time error abandoned: a script that ran
-// it learns that the file was not written.
-constexpr int kLockFailedStatus = 1;
-
 // Runs the lock utility; it ends the program itself and comes back only when a run-time
 // error abandoned it, which is reported here before the program ends.
 void RunLockUtility(Program& program, LockMode mode) {
@@ -38,7 +37,7 @@ void RunLockUtility(Program& program, LockMode mode) {
         text.SetColour(22);
         text.Print("ﾌｧｲﾙがありません"_sj, true);
         text.Print("確認して下さい"_sj, true);
-        throw ProgramEnd{kLockFailedStatus};
+        EndProgram(kFailedRunStatus);
     }
     if (mode == LockMode::Lock) {
         machine.Clear(ClearMode::Plain);
@@ -50,7 +49,7 @@ void RunLockUtility(Program& program, LockMode mode) {
     text.Print("ﾌｧｲﾙが異常です"_sj, true);
     text.Print("  終了します"_sj, true);
     text.SetColour(7);
-    throw ProgramEnd{kLockFailedStatus};
+    EndProgram(kFailedRunStatus);
 }
 
 void NormalStart(Program& program) {
@@ -65,9 +64,8 @@ void NormalStart(Program& program) {
         program.Trap([&] { InitPointer(program, 1); });
     }
     program.Trap([&] { ShowTitle(program); });
-    // The score file and the main menu follow the title screen once they are built; until
-    // then the run ends here.
-    EndProgram();
+    LoadScoreFile(program);
+    MainMenu(program);
 }
 
 } // namespace
@@ -94,13 +92,14 @@ StartMode ChooseStartMode(std::string_view normalisedCommandLine) {
     return StartMode::Normal;
 }
 
-void EndProgram() {
-    throw ProgramEnd{0};
+void EndProgram(int status) {
+    throw ProgramEnd{status};
 }
 
 int RunProgram(Program& program, std::string_view commandLine) {
     try {
         SetSlotLabels(program.shell);
+        program.machine.Keys().SetHelpHandler([&program] { ShowHint(program); });
         switch (ChooseStartMode(NormaliseCommandLine(commandLine))) {
         case StartMode::Lock:
             RunLockUtility(program, LockMode::Lock);

@@ -17,7 +17,12 @@ enum class StartMode { Normal, Lock, Unlock };
 std::string NormaliseCommandLine(std::string_view commandLine);
 StartMode ChooseStartMode(std::string_view normalisedCommandLine);
 
-// The program's END: the machine shuts down where the entry point catches it.
-[[noreturn]] void EndProgram();
+// The exit status of a run that ended without doing what it was asked (the lock utility's
+// failures).
+inline constexpr int kFailedRunStatus = 1;
+
+// The program's END: the machine shuts down where the entry point catches it, and the
+// program exits with `status`.
+[[noreturn]] void EndProgram(int status = 0);
 
 } // namespace dxv

@@ -35,6 +35,10 @@ void AnimatePatterns(Program& program) {
 
 } // namespace
 
+const std::string& TitleCreditLine() {
+    return "ＤＸＶ　for Linux"_sj;
+}
+
 void ShowTitle(Program& program) {
     Machine& machine = program.machine;
     TextPlane& text = machine.Text();
@@ -51,7 +55,7 @@ void ShowTitle(Program& program) {
     text.Print("ＤＸＶ　ＱＵＩＺ　ＧＡＭＥ　　　Ver5.1"_sj);
     graphics.Box(144, 144, 483, 191, 2);
     text.Locate(14, 40);
-    text.Print("ＤＸＶ　for Linux"_sj);
+    text.Print(TitleCreditLine());
     graphics.BoxFill(300, 200, 482, 230, 2);
     text.SetColour(kPromptColour);
     text.Locate(20, 28);

@@ -3,11 +3,17 @@
 //   input          the input script (DXV_INPUT)
 //   args           the command line, optional (one line)
 //   env            extra settings, optional (NAME=VALUE lines, e.g. DXV_MOUSE=1)
-//   files/         the files the run starts with, in its current folder
+//   files/         the files the run starts with, in its current folder (links kept as links)
+//   files-from     a folder of the project (one line, e.g. data) whose files the run starts
+//                  with, before those of files/, optional
+//   pipes          names of named pipes made in that folder before the run, optional (a line
+//                  each; git cannot store a pipe)
 //   expect/screen.txt   the text plane at the end (DXV_SCREEN)
 //   expect/log.txt      the sounds and commands (DXV_LOG), optional
 //   expect/status       the exit status, optional (0 otherwise)
 //   expect/files/       when present: exactly the files the folder must hold at the end
+//   expect/files.none   when present: the folder must hold no file at all at the end (git
+//                       keeps no empty expect/files/)
 //   expect/snap-*       screens the script snapped (snap snap-NAME.txt) into the folder
 // A failing run leaves what it got in the build folder under scenario-results/<name>/.
 // DXV_UPDATE_EXPECTED=1 rewrites the expected results that a folder has from what the runs got.
@@ -18,6 +24,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "../support/child_process.h"
 #include "../support/file_tree.h"
@@ -79,8 +87,19 @@ TEST_P(Scenario, MatchesExpected) {
     const fs::path out = fs::path(temp.Path()) / "out";
     fs::create_directories(work);
     fs::create_directories(out);
+    if (fs::exists(source / "files-from")) {
+        const fs::path projectFolder =
+            kScenarioRoot.parent_path().parent_path() / Trimmed(ReadFile(source / "files-from"));
+        fs::copy(projectFolder, work, fs::copy_options::recursive);
+    }
     if (fs::exists(source / "files")) {
-        fs::copy(source / "files", work, fs::copy_options::recursive);
+        fs::copy(source / "files", work,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    if (fs::exists(source / "pipes")) {
+        for (const std::string& name : Words(ReadFile(source / "pipes"))) {
+            ASSERT_EQ(::mkfifo((work / name).c_str(), 0644), 0) << name;
+        }
     }
 
     std::vector<std::string> settings{
@@ -136,7 +155,7 @@ TEST_P(Scenario, MatchesExpected) {
         for (const auto& [name, bytes] : files) {
             WriteFile(expect / "files" / name, bytes);
         }
-    } else if (fs::exists(expect / "files")) {
+    } else if (fs::exists(expect / "files") || fs::exists(expect / "files.none")) {
         const std::map<std::string, std::string> wantedFiles = ReadTree(expect / "files");
         EXPECT_EQ(files, wantedFiles) << "the files left in the folder differ";
         failed = failed || files != wantedFiles;

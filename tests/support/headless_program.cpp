@@ -22,8 +22,7 @@ HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder, const std:
 
 int HeadlessProgram::Run(const std::string& commandLine) {
     const int status = RunProgram(*program_, commandLine);
-    machine_->Shutdown(status);
-    return status;
+    return machine_->Shutdown(status);
 }
 
 } // namespace dxv::test

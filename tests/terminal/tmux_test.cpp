@@ -207,15 +207,17 @@ std::vector<std::string> ScreenRows(const std::string& pane) {
     return rows;
 }
 
-// The pane's shell line: the terminal settings before and after dxv, then its exit status
-// (written last, so once it is there everything is).
+// The pane's shell line: the terminal settings before and after dxv (or another program on
+// the terminal frontend), then its exit status (written last, so once it is there everything
+// is).
 std::string Wrapper(const std::vector<std::string>& args,
-                    const std::vector<std::string>& settings = {}) {
+                    const std::vector<std::string>& settings = {},
+                    const std::string& program = DXV_TEST_BINARY) {
     std::string dxv = "env DXV_FRONTEND=tty DXV_FONT_ROM=" + Quoted(DXV_TEST_FONT_ROM);
     for (const std::string& setting : settings) {
         dxv += " " + Quoted(setting);
     }
-    dxv += " " + Quoted(DXV_TEST_BINARY);
+    dxv += " " + Quoted(program);
     for (const std::string& arg : args) {
         dxv += " " + Quoted(arg);
     }
@@ -260,14 +262,21 @@ pid_t DxvPid(const Tmux& tmux) {
 // terminal has.
 std::string HeadlessTitle() {
     TempFolder folder;
-    folder.Write("input", "key RETURN\n");
+    folder.Write("input", "snap title.txt\nkey RETURN\n");
     const Output run =
         Run({DXV_TEST_BINARY},
             {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM, "DXV_MOUSE=1",
              "DXV_INPUT=" + folder / "input", "DXV_SCREEN=" + folder / "screen.txt"},
             folder.Path());
     EXPECT_EQ(run.status, 0);
-    return folder.Read("screen.txt");
+    return folder.Read("title.txt");
+}
+
+// Without a score file the title is followed by the question whether to make one; "n" ends
+// the run at once and makes nothing.
+void DeclineScoreFile(Tmux& tmux) {
+    ASSERT_TRUE(tmux.WaitForText("( Y/N )")) << tmux.Capture();
+    tmux.SendKeys({"-l", "n"});
 }
 
 enum class Ending { Key, Click, CtrlC, Terminate, Crash };
@@ -299,8 +308,9 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
     Tmux tmux;
     tmux.Start(folder.Path(), Wrapper({}), true);
     ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
-    // Taken over: the alternate screen, no cursor, no line wrap, mouse reports in SGR form.
-    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_button_flag}"
+    // Taken over: the alternate screen, no cursor, no line wrap, every mouse motion reported
+    // in SGR form.
+    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_any_flag}"
                           "#{mouse_sgr_flag}"),
               "10011");
 
@@ -308,6 +318,7 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
     case Ending::Key:
         EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
         tmux.SendKeys({"Enter"});
+        DeclineScoreFile(tmux);
         break;
     case Ending::Click:
         // A mouse move is not a key: the title stays. A left click, as xterm reports it, ends
@@ -317,6 +328,9 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
         EXPECT_FALSE(folder.Has("status"));
         EXPECT_NE(tmux.Capture().find(kPressAnyKey), std::string::npos);
         tmux.SendKeys({"-l", "\x1b[<0;51;15M\x1b[<0;51;15m"});
+        // A right click answers no to the score file's question.
+        ASSERT_TRUE(tmux.WaitForText("( Y/N )")) << tmux.Capture();
+        tmux.SendKeys({"-l", "\x1b[<2;51;15M\x1b[<2;51;15m"});
         break;
     case Ending::CtrlC:
         tmux.SendKeys({"C-c"});
@@ -331,10 +345,16 @@ TEST_P(TerminalEnding, ShowsTheTitleAndGivesTheTerminalBack) {
     EXPECT_EQ(WaitForStatus(folder.Path()), GetParam().status);
     ASSERT_TRUE(folder.Has("stty-after"));
     EXPECT_EQ(folder.Read("stty-after"), folder.Read("stty-before"));
-    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_button_flag}"
-                          "#{mouse_sgr_flag}#{mouse_standard_flag}"),
-              "011000");
-    EXPECT_EQ(tmux.Capture().find(kPressAnyKey), std::string::npos);
+    EXPECT_EQ(tmux.Format("#{alternate_on}#{cursor_flag}#{wrap_flag}#{mouse_any_flag}"
+                          "#{mouse_button_flag}#{mouse_sgr_flag}#{mouse_standard_flag}"),
+              "0110000");
+    // The program's own end leaves its last screen's text on the shell's screen; broken off,
+    // it leaves nothing of it (what the shell says about the signal aside).
+    if (GetParam().status == 0) {
+        EXPECT_NE(tmux.Capture().find_first_not_of(" \n"), std::string::npos);
+    } else {
+        EXPECT_EQ(tmux.Capture().find(kPressAnyKey), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
@@ -347,24 +367,155 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                              return std::string(testParam.param.name);
                          });
 
-// The lock utility typed at in the terminal ends as its headless scenario does.
-TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
-    TempFolder folder;
-    Tmux tmux;
-    tmux.Start(folder.Path(), Wrapper({"-L"}), false);
+// Types the lock utility's three answers, each once its prompt is up and the one before was
+// echoed: the file to lock, the file to make and the password "pw".
+void AnswerLockPrompts(const Tmux& tmux, const std::string& source, const std::string& target) {
     const std::vector<std::pair<std::string, std::string>> steps = {
-        {"元ファイル名は", "NOSUCH.TXT"}, {"新ファイル名は", "OUT.DAT"}, {"PassWord", "pw"}};
+        {"元ファイル名は", source}, {"新ファイル名は", target}, {"PassWord", "pw"}};
     for (const auto& [prompt, typed] : steps) {
         ASSERT_TRUE(tmux.WaitForText(prompt)) << tmux.Capture();
         tmux.SendKeys({"-l", typed});
         ASSERT_TRUE(tmux.WaitForText(typed == "pw" ? "**" : typed)) << tmux.Capture();
         tmux.SendKeys({"Enter"});
     }
+}
+
+// The lines of a pane that hold something.
+std::vector<std::string> NonBlankLines(const std::string& pane) {
+    std::vector<std::string> lines = Lines(pane);
+    std::erase(lines, "");
+    return lines;
+}
+
+// The lock utility typed at in the terminal ends as its headless scenario does.
+TEST_F(TmuxTest, LockUtilityAnswersTheKeysAsTheHeadlessRun) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({"-L"}), false);
+    AnswerLockPrompts(tmux, "NOSUCH.TXT", "OUT.DAT");
     EXPECT_EQ(WaitForStatus(folder.Path()), 1);
     const std::string expected = ReadWhole(fs::path(DXV_TEST_SOURCE_DIR) /
                                            "scenarios/lock-missing-source/expect/screen.txt");
     ASSERT_NE(expected.find("ﾌｧｲﾙがありません"), std::string::npos);
     EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(expected));
+}
+
+// The mouse reads as it is when the title looks at it: a click during the animation is gone
+// by then, and the title waits on.
+TEST_F(TmuxTest, ClickDuringTheTitleAnimationIsNotSeen) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true);
+    ASSERT_TRUE(tmux.WaitForText("/ DXV")) << tmux.Capture();
+    tmux.SendKeys({"-l", "\x1b[<0;51;15M\x1b[<0;51;15m"});
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    std::this_thread::sleep_for(700ms); // a click seen would have ended it after 1/3 s
+    EXPECT_FALSE(folder.Has("status")) << "the click during the animation ended the title";
+    EXPECT_NE(tmux.Capture().find(kPressAnyKey), std::string::npos)
+        << "the click during the animation ended the title";
+    tmux.SendKeys({"C-c"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 130);
+}
+
+// The lock utility's last message stays on the shell's screen once the terminal is given back.
+TEST_F(TmuxTest, LockLeavesItsLastMessageOnTheShellScreen) {
+    TempFolder folder;
+    folder.Write("SOURCE.TXT", "one,two\r\n");
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({"-L"}), true);
+    AnswerLockPrompts(tmux, "SOURCE.TXT", "LOCKED.DAT");
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_TRUE(folder.Has("LOCKED.DAT"));
+    EXPECT_EQ(NonBlankLines(tmux.Capture()), std::vector<std::string>{"Completed !!!"})
+        << tmux.Capture();
+}
+
+// Waits until the probe's report ends with `line`.
+bool WaitForReport(const fs::path& report, const std::string& line) {
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < kPatience; std::this_thread::sleep_for(20ms)) {
+        const std::vector<std::string> lines = Lines(ReadWhole(report));
+        if (!lines.empty() && lines.back() == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An xterm motion report (no button held) at a cell of the 80 x 25 screen.
+std::string MotionAt(int column, int row) {
+    return "\x1b[<35;" + std::to_string(column + kLeft) + ";" + std::to_string(row + kTop) + "M";
+}
+
+// The terminal cannot warp its pointer, so the machine's pointer moves by the difference
+// between successive reports, before and after the program places it; a click between two
+// reads is seen once.
+TEST_F(TmuxTest, MouseMotionMovesThePointerByTheDifferences) {
+    TempFolder folder;
+    Tmux tmux;
+    const std::string report = folder / "report";
+    tmux.Start(folder.Path(), Wrapper({report}, {}, DXV_TEST_PROBE), true);
+    ASSERT_TRUE(tmux.WaitForText("pointer probe")) << tmux.Capture();
+
+    // The first report places the pointer: the middle of column 21, row 6.
+    tmux.SendKeys({"-l", MotionAt(21, 6)});
+    ASSERT_TRUE(WaitForReport(report, "164 88 0 0")) << ReadWhole(report);
+    tmux.SendKeys({"-l", MotionAt(24, 8)}); // 3 columns right, 2 rows down
+    ASSERT_TRUE(WaitForReport(report, "188 120 0 0")) << ReadWhole(report);
+    tmux.SendKeys({"p"}); // the program puts it at 200, 100
+    ASSERT_TRUE(WaitForReport(report, "200 100 0 0")) << ReadWhole(report);
+    tmux.SendKeys({"-l", MotionAt(25, 7)}); // 1 column right, 1 row up: from the placed dot
+    ASSERT_TRUE(WaitForReport(report, "208 84 0 0")) << ReadWhole(report);
+    const std::string cell = std::to_string(25 + kLeft) + ";" + std::to_string(7 + kTop);
+    tmux.SendKeys({"-l", "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m"});
+    ASSERT_TRUE(WaitForReport(report, "208 84 -1 0")) << ReadWhole(report);
+    // The next read sees the button up again.
+    ASSERT_TRUE(WaitForReport(report, "208 84 0 0")) << ReadWhole(report);
+
+    tmux.SendKeys({"Enter"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(NonBlankLines(tmux.Capture()),
+              (std::vector<std::string>{"pointer probe", "probe ends"}));
+}
+
+// A program that ends on a cleared screen leaves nothing on the shell's screen.
+TEST_F(TmuxTest, ClearedLastScreenLeavesNothing) {
+    TempFolder folder;
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({folder / "report"}, {}, DXV_TEST_PROBE), true);
+    ASSERT_TRUE(tmux.WaitForText("pointer probe")) << tmux.Capture();
+    tmux.SendKeys({"c"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    EXPECT_EQ(NonBlankLines(tmux.Capture()), std::vector<std::string>()) << tmux.Capture();
+}
+
+// A signal that ends an unlock waiting at its retry prompt leaves no unscrambled copy of the
+// locked file anywhere in the folder, and the locked file as it was.
+TEST_F(TmuxTest, SignalDuringUnlockLeavesNoClearCopy) {
+    const fs::path fixture =
+        fs::path(DXV_TEST_SOURCE_DIR) / "scenarios/unlock-restores-items/files/LOCKED.DAT";
+    const std::string locked = ReadWhole(fixture);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        folder.Write("LOCKED.DAT", locked);
+        Tmux tmux;
+        tmux.Start(folder.Path(), Wrapper({"-U"}), false);
+        for (const std::string typed : {"LOCKED.DAT", "wrong"}) {
+            ASSERT_TRUE(tmux.WaitForText(typed == "wrong" ? "PassWord" : "ファイル名は"))
+                << tmux.Capture();
+            tmux.SendKeys({"-l", typed});
+            tmux.SendKeys({"Enter"});
+        }
+        ASSERT_TRUE(tmux.WaitForText("Missed!!!")) << tmux.Capture();
+        ASSERT_TRUE(tmux.WaitForText("PassWord")) << tmux.Capture();
+        ASSERT_EQ(::kill(DxvPid(tmux), signal), 0);
+        EXPECT_EQ(WaitForStatus(folder.Path()), 128 + signal);
+        for (const std::string& name : folder.Names()) {
+            EXPECT_EQ(folder.Read(name).find("First line"), std::string::npos) << name;
+        }
+        EXPECT_EQ(folder.Read("LOCKED.DAT"), locked);
+    }
 }
 
 // The input script drives the terminal too, on the real clock: the lock scenario's script
@@ -382,14 +533,13 @@ TEST_F(TmuxTest, InputScriptReplaysTheLockScenario) {
 }
 
 // What goes to standard error while the game runs waits for the shell's screen: here the
-// screen dump that cannot be written, reported as the program ends.
+// snap that cannot be written, which ends the run.
 TEST_F(TmuxTest, StandardErrorIsShownAfterTheGameNotOnIt) {
     TempFolder folder;
     Tmux tmux;
-    tmux.Start(folder.Path(), Wrapper({}, {"DXV_SCREEN=" + folder / "missing/screen.txt"}), true);
-    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
-    tmux.SendKeys({"Enter"});
-    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
+    folder.Write("input", "snap " + folder / "missing/screen.txt" + "\n");
+    tmux.Start(folder.Path(), Wrapper({}, {"DXV_INPUT=" + folder / "input"}), true);
+    EXPECT_EQ(WaitForStatus(folder.Path()), 2);
     EXPECT_TRUE(tmux.WaitForText("dxv: cannot write " + folder / "missing/screen.txt"))
         << tmux.Capture();
 }
@@ -405,6 +555,7 @@ TEST_F(TmuxTest, SmallTerminalWaitsWithAMessageUntilTheScreenFits) {
     ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
     EXPECT_EQ(ScreenRows(tmux.Capture()), Lines(HeadlessTitle()));
     tmux.SendKeys({"Enter"});
+    DeclineScoreFile(tmux);
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
 }
 

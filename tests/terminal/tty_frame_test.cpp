@@ -133,6 +133,59 @@ TEST(TtyFrameCell, TheCursorFollowsTheTextCursor) {
     EXPECT_TRUE(screen.Frame().cursor.block);
 }
 
+// The list chooser's frame at column 30, rows 8 to 15, on a body of colour 1, its items
+// printed; `cursor` draws the one-dot cursor line under the first row.
+struct ChooserScreen : Screen {
+    static constexpr int kColumn = 30;
+    static constexpr int kTop = 8;
+    ChooserScreen() {
+        graphics.BoxFill(0, 0, 639, 399, 13);
+        graphics.BoxFill(kColumn * 8 - 9, kTop * 16 - 20, kColumn * 8 + 159, 15 * 16 + 3, 1);
+        for (int row = kTop; row <= 15; ++row) {
+            Print(row, kColumn, 7, " Item " + std::to_string(row) + "              ");
+        }
+    }
+    void DrawCursor(int colour) {
+        const int y = (kTop - 1) * 16 + 16;
+        graphics.Line(kColumn * 8, y, kColumn * 8 + 152, y, colour);
+    }
+};
+
+TEST(TtyFrameCell, TheChoosersCursorLineUnderlinesItsRowAndNothingElse) {
+    ChooserScreen screen;
+    const TtyFrame before = screen.Frame();
+    screen.DrawCursor(6);
+    const TtyFrame after = screen.Frame();
+    for (int row = 1; row <= TextPlane::kRows; ++row) {
+        for (int column = 1; column <= TextPlane::kColumns; ++column) {
+            TtyCell expected = before.At(row, column);
+            // The item's 19 columns, every dot of which the line runs under.
+            if (row == ChooserScreen::kTop && column > ChooserScreen::kColumn &&
+                column <= ChooserScreen::kColumn + 19) {
+                expected.underline = screen.PaletteColour(6);
+            }
+            EXPECT_EQ(after.At(row, column), expected) << "row " << row << ", column " << column;
+        }
+    }
+    // Erased in the body's colour, the line leaves nothing.
+    screen.DrawCursor(1);
+    EXPECT_EQ(screen.Frame(), before);
+}
+
+TEST(TtyFrameCell, AnAreaEdgeOrALineInTheCellsOwnColourIsNoUnderline) {
+    Screen screen;
+    screen.graphics.BoxFill(0, 0, 639, 399, 4);
+    screen.graphics.BoxFill(0, 0, 79, 30, 2);    // an area ending a dot above row 3
+    screen.graphics.BoxFill(0, 158, 79, 161, 5); // a band across a cell edge, 4 dots thick
+    screen.graphics.Line(0, 192, 79, 192, 4);    // a line in the cells' own colour
+    const TtyFrame frame = screen.Frame();
+    for (int row = 1; row <= TextPlane::kRows; ++row) {
+        for (int column = 1; column <= 10; ++column) {
+            EXPECT_FALSE(frame.At(row, column).underline) << "row " << row;
+        }
+    }
+}
+
 TEST(TtyLayout, CentresTheScreenAndMapsCellsToDots) {
     const TtyLayout layout = CentredLayout(100, 30);
     EXPECT_EQ(layout.left, 10);
@@ -198,6 +251,23 @@ TEST_F(TtyFrameDiff, BlinkingIsLeftToTheTerminal) {
     screen.Print(1, 2, 7, "B");
     EXPECT_EQ(FrameDiff(&before, screen.Frame(), layout, ColourMode::Palette256),
               "\x1b[3;11H\x1b[0;5;38;5;231;48;5;16mA\x1b[25mB");
+}
+
+TEST_F(TtyFrameDiff, AnUnderlineHasItsColourWhereTheTerminalTakesIt) {
+    ChooserScreen chooser;
+    const TtyFrame before = chooser.Frame();
+    chooser.DrawCursor(6);
+    const TtyFrame after = chooser.Frame();
+    const std::string plain = FrameDiff(&before, after, layout, ColourMode::TrueColour);
+    EXPECT_EQ(Count(plain, "\x1b[0;38;2;255;255;255;48;2;0;0;255;4m"), 1u) << plain;
+    EXPECT_EQ(Count(plain, "58;"), 0u);
+    const std::string coloured =
+        FrameDiff(&before, after, layout, ColourMode::TrueColour, UnderlineMode::Coloured);
+    EXPECT_EQ(Count(coloured, ";4;58;2;255;255;0m"), 1u) << coloured;
+    // Taken off again: the same cells written the same way, without the underline.
+    std::string off = plain;
+    off.replace(off.find(";4m"), 3, "m");
+    EXPECT_EQ(FrameDiff(&after, before, layout, ColourMode::TrueColour), off);
 }
 
 TEST_F(TtyFrameDiff, ADoubleByteCharacterIsPlacedExplicitly) {

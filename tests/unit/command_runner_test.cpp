@@ -48,6 +48,20 @@ TEST_F(CommandRunnerTest, FindsRunnableProgramsHereFirstThenOnPath) {
     EXPECT_EQ(runner_.Find("missing"), "");
 }
 
+TEST_F(CommandRunnerTest, LastLooksBesideTheRunningProgramIgnoringCase) {
+    WriteScript("prog/magview", "");
+    WriteScript("prog/bgm", "");
+    WriteScript("bin/BGM", "");
+    WriteScript("prog/sub/deep", "");
+    const CommandRunner beside(paths_, dir_ / "prog");
+    EXPECT_EQ(beside.Find("MAGVIEW"), dir_ / "prog/magview");
+    EXPECT_EQ(beside.Find("bgm"), dir_ / "bin/BGM"); // PATH comes first
+    EXPECT_EQ(beside.Find("sub/deep"), "");          // a name with a folder: only there
+    EXPECT_EQ(runner_.Find("MAGVIEW"), "");
+    WriteScript("MagView", "");
+    EXPECT_EQ(beside.Find("MAGVIEW"), dir_ / "MagView"); // the current folder first
+}
+
 TEST_F(CommandRunnerTest, ResolveMapsDosPathsAndKeepsShellSyntaxAsPlainWords) {
     WriteScript("magd", "");
     dir_.Write("Pics/Cat.mag", "");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "../support/temp_folder.h"
@@ -152,6 +155,21 @@ TEST_F(DosFilesTest, RandomFilesAreBytesReadAndWrittenInPlace) {
     EXPECT_EQ(dir_.Names(), (Lines{"NEW.BIN", "word.txt"}));
 }
 
+TEST_F(DosFilesTest, InputFilesReadAsBytesWholeAndUntouched) {
+    dir_.Write("pic.mag", std::string("AB\x1A\0CD", 6));
+    files_.Open(1, "PIC.MAG", FileMode::Input);
+    EXPECT_EQ(files_.ReadBytes(1, 1, files_.Length(1)), std::string("AB\x1A\0CD", 6));
+    EXPECT_EQ(files_.ReadBytes(1, 5, 10), "CD");
+    EXPECT_EQ(files_.ReadBytes(1, 9, 1), "");
+    EXPECT_EQ(ErrorOf([&] { files_.ReadBytes(1, 0, 1); }), err::kBadRecordNumber);
+    files_.Close(1);
+    // A pipe or a device is refused at the open, before a read could wait on it.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(1, "PIPE", FileMode::Input); }), err::kPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(1, "/dev/zero", FileMode::Input); }), err::kPathFileAccess);
+    EXPECT_EQ(dir_.Names(), (Lines{"pic.mag", "pipe"}));
+}
+
 TEST_F(DosFilesTest, ReportsTheOldRuntimesErrorNumbers) {
     dir_.Write("here.txt", "x\r\n");
     dir_.MakeFolder("folder");
@@ -183,6 +201,62 @@ TEST_F(DosFilesTest, ReportsTheOldRuntimesErrorNumbers) {
     }
     EXPECT_EQ(files_.FreeFile(), 2);
     EXPECT_EQ(dir_.Names(), (Lines{"folder", "here.txt"})); // no failed open left anything
+}
+
+// A name that is no plain file fails at once with the old error numbers, and nothing is
+// created through a link: a pipe would hold the program for good, a device would be read
+// until memory ran out.
+TEST_F(DosFilesTest, OpensNoNameThatIsNotAPlainFileAndCreateNothingThroughALink) {
+    ::symlink("nowhere.dat", (dir_ / "link.dat").c_str());
+    ::mkfifo((dir_ / "pipe.txt").c_str(), 0644);
+    dir_.MakeFolder("folder");
+    struct Case {
+        const char* name;
+        FileMode mode;
+        int code;
+    };
+    const Case cases[] = {
+        {"LINK.DAT", FileMode::Random, 53},  {"LINK.DAT", FileMode::Append, 53},
+        {"LINK.DAT", FileMode::Input, 53},   {"PIPE.TXT", FileMode::Input, 75},
+        {"PIPE.TXT", FileMode::Random, 75},  {"PIPE.TXT", FileMode::Append, 75},
+        {"PIPE.TXT", FileMode::Output, 75},  {"/dev/zero", FileMode::Input, 75},
+        {"/dev/zero", FileMode::Random, 75}, {"FOLDER", FileMode::Random, 75},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { files_.Open(1, c.name, c.mode); }), c.code)
+            << c.name << " mode " << static_cast<int>(c.mode);
+        files_.Abandon(1);
+    }
+    EXPECT_EQ(dir_.Names(), (Lines{"folder", "link.dat", "pipe.txt"}));
+}
+
+// A whole-file read takes at most 64 MiB; past that it is "out of memory", not a crash.
+TEST_F(DosFilesTest, WholeFileReadsHaveABound) {
+    dir_.Write("big.dat", "");
+    ASSERT_EQ(::truncate((dir_ / "big.dat").c_str(), (64 << 20) + 1), 0); // sparse: no disk used
+    EXPECT_EQ(ErrorOf([&] { files_.Open(1, "big.dat", FileMode::Input); }), err::kOutOfMemory);
+    files_.Open(2, "big.dat", FileMode::Random);
+    EXPECT_EQ(ErrorOf([&] { files_.ReadBytes(2, 1, files_.Length(2)); }), err::kOutOfMemory);
+    EXPECT_EQ(files_.ReadBytes(2, 1, 4), std::string(4, '\0'));
+}
+
+// One file is written under one number only, and a name too long for the host fails when
+// it is opened, before anything is written.
+TEST_F(DosFilesTest, OutputKeepsTheFileLayersOwnRules) {
+    dir_.Write("a.txt", "old\r\n");
+    files_.Open(1, "a.txt", FileMode::Input);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(2, "A.TXT", FileMode::Output); }), err::kFileAlreadyOpen);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(2, "A.TXT", FileMode::Append); }), err::kFileAlreadyOpen);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(2, "A.TXT", FileMode::Input); }), 0);
+    files_.Close(2);
+    files_.Close(1);
+    files_.Open(1, "b.txt", FileMode::Output);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(2, "b.txt", FileMode::Input); }), err::kFileAlreadyOpen);
+    files_.Close(1);
+    EXPECT_EQ(ErrorOf([&] { files_.Open(2, std::string(300, 'x'), FileMode::Output); }),
+              err::kBadFileName);
+    EXPECT_EQ(dir_.Read("a.txt"), "old\r\n");
+    EXPECT_EQ(dir_.Names(), (Lines{"a.txt", "b.txt"}));
 }
 
 TEST_F(DosFilesTest, KillDeletesEveryMatchingFile) {

@@ -54,7 +54,8 @@ TEST_F(DosPathsTest, MapsDosNames) {
         // The second byte of a double-byte character is neither a separator nor a letter.
         {"\x95\x5C.dat", "\x95\x5C.DAT"},
         {"\x83\x61.DAT", "\x83\x61.dat"},
-        {"\x83\x41.DAT", "\x83\x41.DAT"},
+        // ... and a new name is spelled in UTF-8 on the host.
+        {"\x83\x41.DAT", "\xE3\x82\xA2.DAT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(paths_.ToHost(c.dosName), Expected(c.expected)) << c.dosName;
@@ -104,6 +105,35 @@ TEST_F(DosPathsTest, FindListsEntriesOfEveryKindSortedByName) {
     EXPECT_EQ(paths_.Find("list\\a.dat").size(), 1u);
     EXPECT_TRUE(paths_.Find("A:\\NOSUCH\\*.DAT").empty());
     EXPECT_TRUE(paths_.Find("list\\").empty());
+}
+
+// Host names are UTF-8 as a rule, but files copied from the old machine may keep their Shift-JIS
+// bytes; the program sees both as Shift-JIS, lists them, and opens each by its listed name.
+TEST_F(DosPathsTest, SeesHostNamesAsShiftJis) {
+    const std::string quizUtf8 = "\xE3\x82\xAF\xE3\x82\xA4\xE3\x82\xBA"; // クイズ
+    const std::string quizSjis = "\x83\x4E\x83\x43\x83\x59";
+    root_.Write("names/" + quizUtf8 + ".dat", "");
+    root_.Write("names/\x96\xE2\x91\xE8.DAT", ""); // 問題, bytes as they came
+    root_.Write("names/\xF0\x9F\x98\x80.DAT", ""); // an emoji: no Shift-JIS form
+    root_.Write("names/back\\slash.DAT", "");
+    root_.Write("names/\xE8\xA1\xA8.DAT", ""); // 表: its second byte is 0x5C in Shift-JIS
+    root_.Write(quizUtf8 + "/Q1.DAT", "");
+
+    std::vector<std::string> names;
+    for (const FoundEntry& entry : paths_.Find("NAMES\\*.DAT")) {
+        names.push_back(entry.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{quizSjis + ".dat", "\x95\x5C.DAT",
+                                               "\x96\xE2\x91\xE8.DAT"}));
+
+    EXPECT_EQ(paths_.ToHost("A:\\NAMES\\" + quizSjis + ".DAT"),
+              root_ / ("names/" + quizUtf8 + ".dat"));
+    EXPECT_EQ(paths_.ToHost("names\\\x96\xE2\x91\xE8.dat"), root_ / "names/\x96\xE2\x91\xE8.DAT");
+    EXPECT_EQ(paths_.ToHost("names\\\x95\x5C.DAT"), root_ / "names/\xE8\xA1\xA8.DAT");
+    EXPECT_EQ(paths_.Find(quizSjis + "\\*.DAT").size(), 1u);
+    EXPECT_EQ(paths_.ToHost(quizSjis + "\\q1.dat"), root_ / (quizUtf8 + "/Q1.DAT"));
+    // A name the program cannot see matches nothing: the spelling given is kept.
+    EXPECT_EQ(paths_.ToHost("names\\BACK"), root_ / "names/BACK");
 }
 
 TEST(WildcardMatchTest, MatchesLikeDos) {

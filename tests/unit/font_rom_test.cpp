@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../support/temp_folder.h"
 #include "platform/render/font_rom.h"
+#include "platform/render/jis_code.h"
 
 namespace dxv {
 namespace {
@@ -105,6 +108,39 @@ TEST_F(BuiltFontRom, IbmExtensionsShowTheirNecTwins) {
     EXPECT_TRUE(Same(0xFC4B, 0xEEEC)); // the last one, row 92
     EXPECT_TRUE(Same(0xFA4A, 0x8754)); // Ⅰ lives in the NEC row 13
     EXPECT_TRUE(Same(0xFA54, 0xEEF9)); // ￢: rows 89-92 win over row 2
+}
+
+// Every double-byte code CP932 decodes, the user-defined area (F040-F9FC) aside, shows a
+// glyph: the IBM extensions that JIS X 0208 lacks (髙, 﨑, ...) included, in both encodings.
+// Only a character without ink, the ideographic space, is blank.
+TEST_F(BuiltFontRom, EveryCharacterCp932DecodesHasAGlyph) {
+    std::vector<std::uint16_t> codes;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if ((lead > 0x9F && lead < 0xE0) || (lead >= 0xF0 && lead <= 0xF9)) {
+            continue;
+        }
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail != 0x7F) {
+                codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+            }
+        }
+    }
+    const std::vector<char32_t> characters = jis::Cp932Characters(codes);
+    int decoded = 0;
+    std::string blank;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (characters[i] == 0) {
+            continue;
+        }
+        ++decoded;
+        if (characters[i] != U'\u3000' && Double(codes[i]).All() == 0) {
+            char text[8];
+            std::snprintf(text, sizeof text, " %04X", codes[i]);
+            blank += text;
+        }
+    }
+    EXPECT_GT(decoded, 7700);
+    EXPECT_EQ(blank, "") << "blank cells";
 }
 
 TEST(FontRom, RefusesAMissingOrWrongSizedFile) {

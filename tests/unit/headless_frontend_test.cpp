@@ -78,6 +78,63 @@ TEST_F(HeadlessFrontendTest, ARunThatNeverReadsTheScriptEndsAfter24Hours) {
     }
 }
 
+// What the runner cannot honour ends the run with status 2: a screen it cannot write, found
+// out before the run starts (and nothing left in its place), a snap it cannot write, and a
+// screen that can no longer be written at the end.
+TEST_F(HeadlessFrontendTest, UnwritableScreenOrSnapEndsWithStatusTwo) {
+    const std::string missing = Out("missing").string();
+    Machine machine(MakeRealClock(), DosPaths(folder.Path()));
+    HeadlessOptions options;
+    options.script.screenPath = missing + "/screen.txt";
+    std::string error;
+    EXPECT_EQ(HeadlessFrontend::Start(machine, options, error), nullptr);
+    EXPECT_NE(error.find(options.script.screenPath), std::string::npos);
+    options.script.screenPath = Out("screen.txt").string();
+    ASSERT_NE(HeadlessFrontend::Start(machine, options, error), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Out("screen.txt")));
+
+    test::HeadlessProgram snapRun(folder.Path(), "snap " + missing + "/snap.txt\n");
+    try {
+        snapRun.GetMachine().InKey();
+        ADD_FAILURE() << "the run went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 2);
+    }
+
+    std::filesystem::create_directory(missing);
+    options.script.screenPath = missing + "/screen.txt";
+    test::HeadlessProgram screenRun(folder.Path(), "", options);
+    std::filesystem::remove(missing);
+    EXPECT_EQ(screenRun.GetMachine().Shutdown(0), 2);
+}
+
+// A click the program never reads does not hold the run once the script is used up.
+TEST_F(HeadlessFrontendTest, AnUnreadClickAtTheEndDoesNotHoldTheRun) {
+    HeadlessOptions options;
+    options.mouse = true;
+    test::HeadlessProgram run(folder.Path(), "mouse 10 10 left\n", options);
+    Machine& machine = run.GetMachine();
+    try {
+        for (;;) {
+            machine.InKey();
+        }
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_LT(machine.Time().Now(), 10 * kMicrosPerSecond);
+}
+
+// DXV_CLOCK names a moment that exists.
+TEST(HeadlessOptions, ClockStartMustBeARealDate) {
+    LocalTime t;
+    EXPECT_TRUE(ParseLocalTime("2000-02-29T10:00:00", t));
+    EXPECT_EQ(t.day, 29);
+    for (const char* bad : {"2001-02-31T10:00:00", "2001-02-29T10:00:00", "1900-02-29T10:00:00",
+                            "2001-04-31T00:00:00", "2001-13-01T00:00:00", "2001-01-01T24:00:00"}) {
+        EXPECT_FALSE(ParseLocalTime(bad, t)) << bad;
+    }
+}
+
 TEST_F(HeadlessFrontendTest, PngSnapIsThePicture) {
     const std::string script = "snap " + Out("screen.png").string() + "\n";
     test::HeadlessProgram run(folder.Path(), script);

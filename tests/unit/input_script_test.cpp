@@ -51,7 +51,8 @@ TEST(InputScript, TextKeepsItsBlanksAsKeys) {
 TEST(InputScript, NamesTheLineOfAMistake) {
     for (const char* bad :
          {"key NOPE", "key", "mouse 1", "mouse a b", "mouse 1 2 middle", "wait", "wait -1",
-          "wait x", "snap", "snap a.bmp", "snap a.txt x", "press RETURN", "text \xE2\x82\xAC"}) {
+          "wait x", "wait nan", "wait inf", "snap", "snap a.bmp", "snap a.txt x", "snap a.txt nan",
+          "press RETURN", "text \xE2\x82\xAC"}) {
         const std::string script = std::string("key RETURN\n") + bad + "\n";
         try {
             ParseInputScript(script);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "platform/error.h"
+#include "platform/frontend/frontend.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
 
@@ -8,6 +11,21 @@ namespace dxv {
 namespace {
 
 using namespace literals;
+
+// Types one key at each keyboard read, as a person would (the keyboard buffer holds only a
+// few).
+struct KeyFeeder : Frontend {
+    std::deque<std::string> keys;
+    void OnInputRead(Machine& machine, bool) override {
+        if (!keys.empty() && !machine.Keys().HasKey()) {
+            machine.Keys().Press(keys.front());
+            keys.pop_front();
+        }
+    }
+    void WaitUntil(Machine& machine, Micros deadline) override {
+        machine.Time().Advance(deadline - machine.Time().Now());
+    }
+};
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -28,6 +46,50 @@ TEST_F(MachineTest, LineInputRubsOutWholeCharactersAndEndsOnReturn) {
     EXPECT_EQ(machine.Text().CodeAt(10, 8), 'b');
     EXPECT_EQ(machine.Text().CodeAt(10, 9), ' ');
     EXPECT_EQ(machine.Text().Row(), 11);
+}
+
+// BS rubs out the character typed last wherever its echo landed: on the next row after a
+// wrap, or a row higher after the window scrolled.
+TEST_F(MachineTest, LineInputRubsOutAfterAWrapOrAScroll) {
+    struct Case {
+        const char* what;
+        int row;
+        int typed;     // characters typed after the 19-column prompt
+        int rubbedOut; // BS pressed after them
+        int lastRow;   // where the last character left stands
+        int lastColumn;
+    };
+    const Case cases[] = {
+        {"wrap, one BS", 10, 62, 1, 10, 80},
+        {"wrap, two BS", 10, 62, 2, 10, 79},
+        {"two wraps, back over both", 10, 150, 90, 10, 79},
+        // The line end after RETURN scrolls once more from the bottom row.
+        {"scrolled at the bottom", 25, 62, 1, 23, 80},
+        {"scrolled, back to the first row", 25, 70, 61, 24, 28},
+    };
+    KeyFeeder feeder;
+    machine.AttachFrontend(&feeder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.Text().ClearScreen();
+        std::string typed;
+        for (int i = 0; i < c.typed; ++i) {
+            typed += static_cast<char>('a' + i % 26);
+            feeder.keys.push_back(typed.substr(typed.size() - 1));
+        }
+        feeder.keys.insert(feeder.keys.end(), static_cast<std::size_t>(c.rubbedOut),
+                           keys::kBackspace);
+        feeder.keys.push_back(keys::kReturn);
+        machine.Text().Locate(c.row, 1);
+        const std::string prompt(19, '>');
+        typed.resize(static_cast<std::size_t>(c.typed - c.rubbedOut));
+        EXPECT_EQ(machine.LineInput(prompt), typed);
+        EXPECT_EQ(machine.Text().CodeAt(c.lastRow, c.lastColumn), typed.back());
+        // Nothing rubbed out is left on the screen after it.
+        const int next = c.lastColumn == 80 ? 1 : c.lastColumn + 1;
+        const int nextRow = c.lastColumn == 80 ? c.lastRow + 1 : c.lastRow;
+        EXPECT_EQ(machine.Text().CodeAt(nextRow, next), ' ');
+    }
 }
 
 TEST_F(MachineTest, MaskedLineInputShowsAStarPerCharacter) {
@@ -78,6 +140,33 @@ TEST_F(MachineTest, TimerEventRunsEveryIntervalWhileOn) {
     machine.SetTimerTrap(TrapState::Off);
     machine.Delay(2);
     EXPECT_EQ(ticks, 3);
+}
+
+// A wait runs the timer handler at every interval inside it, each counted from when it was
+// due: one long wait or many short ones.
+TEST_F(MachineTest, TimerKeepsItsIntervalThroughLongWaits) {
+    struct Case {
+        const char* what;
+        int waits;
+        double seconds;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"one long wait", 1, 5, 5},
+        {"fifty short waits", 50, 0.1, 5},
+        {"waits that straddle the intervals", 4, 0.7, 2},
+        {"a wait shorter than the interval", 1, 0.9, 0},
+    };
+    for (const Case& c : cases) {
+        int ticks = 0;
+        machine.SetTimerEvent(1, [&] { ++ticks; });
+        machine.SetTimerTrap(TrapState::On);
+        for (int i = 0; i < c.waits; ++i) {
+            machine.Delay(c.seconds);
+        }
+        machine.SetTimerTrap(TrapState::Off);
+        EXPECT_EQ(ticks, c.ticks) << c.what;
+    }
 }
 
 TEST_F(MachineTest, ForegroundTunesTakeTheirTimeAndBackgroundOnesDoNot) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <string>
 #include <vector>
 #include <zlib.h>
+
+#include <cstring>
 
 #include "platform/render/png.h"
 
@@ -108,17 +111,67 @@ TEST(Png, DecodesEveryRowFilter) {
     EXPECT_EQ(decoded, pixels);
 }
 
+// A PNG of another kind, written by libpng from `bytes` in `format`.
+std::string PngOfFormat(png_uint_32 format, const std::vector<std::uint8_t>& bytes, int width,
+                        int height, const std::vector<std::uint8_t>& colourMap = {}) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    image.colormap_entries = static_cast<png_uint_32>(colourMap.size() / 3);
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0,
+                                          colourMap.empty() ? nullptr : colourMap.data()));
+    std::string out(size, '\0');
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, bytes.data(), 0,
+                                          colourMap.empty() ? nullptr : colourMap.data()));
+    out.resize(size);
+    return out;
+}
+
+TEST(Png, ReadsGreyPaletteAndAlphaPicturesAsRgb) {
+    struct Case {
+        const char* what;
+        std::string png;
+        std::vector<Rgb> expected;
+    };
+    const Rgb behind{10, 20, 30};
+    const Case cases[] = {
+        {"grey",
+         PngOfFormat(PNG_FORMAT_GRAY, {0, 128, 255}, 3, 1),
+         {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}}},
+        {"palette",
+         PngOfFormat(PNG_FORMAT_RGB_COLORMAP, {1, 0, 1}, 3, 1, {9, 8, 7, 200, 100, 50}),
+         {{200, 100, 50}, {9, 8, 7}, {200, 100, 50}}},
+        {"alpha over the background",
+         PngOfFormat(PNG_FORMAT_RGBA, {1, 2, 3, 255, 4, 5, 6, 0}, 2, 1),
+         {{1, 2, 3}, behind}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Rgb> decoded;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(DecodePng(c.png, decoded, w, h, behind));
+        EXPECT_EQ(w, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(h, 1);
+        EXPECT_EQ(decoded, c.expected);
+    }
+}
+
 TEST(Png, RefusesWhatItCannotRead) {
     std::vector<Rgb> pixels = Pattern(4, 4);
     std::string good = EncodePng(pixels.data(), 4, 4);
     std::string badCrc = good;
     badCrc[good.size() - 20] ^= 1; // inside the IDAT data
-    // The same picture claiming an alpha channel.
-    std::string rgbaHeader = good.substr(16, 13);
-    rgbaHeader[9] = 6;
-    std::string rgba = good.substr(0, 8) + Chunk("IHDR", rgbaHeader) + good.substr(33);
-    const std::vector<std::string> bad = {"", "not a png", good.substr(0, good.size() - 12), badCrc,
-                                          rgba};
+    // A header claiming more dots than are ever read.
+    std::string hugeHeader = good.substr(16, 13);
+    hugeHeader.replace(0, 8, std::string("\0\0\x40\x01\0\0\x40\x01", 8));
+    std::string huge = good.substr(0, 8) + Chunk("IHDR", hugeHeader) + good.substr(33);
+    const std::vector<std::string> bad = {"", "not a png", good.substr(0, good.size() / 2), badCrc,
+                                          huge};
     for (const std::string& png : bad) {
         std::vector<Rgb> decoded;
         int w = -1;

@@ -50,12 +50,23 @@ TEST_F(TitleScreenTest, AKeyPressedDuringTheAnimationEndsItAtTheWait) {
 TEST_F(TitleScreenTest, ClickEndsItWithThePointerHiddenAfterAThirdOfASecond) {
     HeadlessOptions options;
     options.mouse = true;
-    test::HeadlessProgram run(folder.Path(), "mouse 10 10 right\n", options);
-    Program& program = run.GetProgram();
-    program.machine.Mouse().ShowPointer();
-    program.mouse.PointerShown = -1;
-    ShowTitle(program);
-    EXPECT_FALSE(program.machine.Mouse().PointerShown());
+    // When the title ends after the script's one event, taken at the same read in both runs.
+    const auto endTime = [&](const std::string& script) {
+        test::HeadlessProgram run(folder.Path(), script, options);
+        Program& program = run.GetProgram();
+        program.machine.Mouse().ShowPointer();
+        program.mouse.PointerShown = -1;
+        ShowTitle(program);
+        if (script.starts_with("mouse")) {
+            EXPECT_FALSE(program.machine.Mouse().PointerShown());
+        }
+        return program.machine.Time().Now();
+    };
+    const Micros afterKey = endTime("key RETURN\n");
+    const Micros afterClick = endTime("mouse 10 10 right\n");
+    // The key is seen one poll after the mouse read; the click pauses a third of a second.
+    EXPECT_NEAR(static_cast<double>(afterClick - afterKey),
+                static_cast<double>(kMicrosPerSecond / 3 - HeadlessFrontend::kPollStep), 1000);
 }
 
 TEST_F(TitleScreenTest, WithoutAMouseOnlyAKeyEndsIt) {

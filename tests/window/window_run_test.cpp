@@ -2,7 +2,11 @@
 // the X server shows, and how the run answers the mouse and being told to end.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,17 +121,167 @@ TEST_P(WindowPicture, IsTheHeadlessPictureScaled) {
 INSTANTIATE_TEST_SUITE_P(Scales, WindowPicture, ::testing::Values(1, 2));
 
 // A click in the window ends the title: the mouse is installed, and a click between two reads
-// is not lost.
+// is not lost. A right click then answers no to the score file's question, which ends the run.
 TEST_F(WindowRun, ClickEndsTheTitle) {
     VirtualDisplay display(800, 600);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     ChildProcess dxv({DXV_TEST_BINARY}, WindowSettings(display, 1, "snap ready.txt\nwait 60\n"),
                      work_);
     ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the title never came";
-    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", "--sync", "300", "200", "click", "1"},
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", "--sync", "300", "200", "click", "1", "sleep", "1",
+                        "click", "3"},
                        {"DISPLAY=" + display.Name()}, ""),
               0);
     EXPECT_EQ(dxv.Wait(10), 0) << "the click did not end the title";
+}
+
+// The lines of a file once its last one is `line`; empty when that does not come in time.
+std::vector<std::string> WaitForLastLine(const fs::path& path, const std::string& line) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<std::string> lines;
+        std::istringstream in(fs::exists(path) ? ReadFile(path) : "");
+        for (std::string got; std::getline(in, got);) {
+            lines.push_back(got);
+        }
+        if (!lines.empty() && lines.back() == line) {
+            return lines;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+// Where the desktop's pointer is, on the whole screen.
+std::pair<int, int> DesktopPointer(const VirtualDisplay& display, const fs::path& folder) {
+    const fs::path out = folder / "pointer-location";
+    EXPECT_EQ(RunToEnd({"sh", "-c", "xdotool getmouselocation --shell > '" + out.string() + "'"},
+                       {"DISPLAY=" + display.Name()}, ""),
+              0);
+    std::pair<int, int> at{-1, -1};
+    std::istringstream in(ReadFile(out));
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("X=")) {
+            at.first = std::stoi(line.substr(2));
+        } else if (line.starts_with("Y=")) {
+            at.second = std::stoi(line.substr(2));
+        }
+    }
+    return at;
+}
+
+// The machine's pointer moves by the desktop pointer's motion; where the program places it,
+// the desktop pointer is brought to the same dot, so a small motion then moves it a little
+// from there. A click between two reads is seen once.
+TEST_F(WindowRun, PointerMovesByTheMotionFromWhereTheProgramPutIt) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const fs::path report = temp_ / "report";
+    ChildProcess probe({DXV_TEST_PROBE, report.string()}, WindowSettings(display, 1, "wait 600\n"),
+                       work_);
+    ASSERT_FALSE(WaitForLastLine(report, "320 200 0 0").empty()) << ReadFile(report);
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunToEnd(argv, {"DISPLAY=" + display.Name()}, "");
+    };
+
+    // The pointer coming into the window places the machine's where it is.
+    ASSERT_EQ(
+        xdotool({"search", "--sync", "--name", "^DXV$", "mousemove", "--window", "%1", "50", "60"}),
+        0);
+    ASSERT_FALSE(WaitForLastLine(report, "50 60 0 0").empty()) << ReadFile(report);
+    const auto [x0, y0] = DesktopPointer(display, temp_.Path());
+    ASSERT_EQ(xdotool({"key", "p"}), 0); // the program puts it at 200, 100
+    ASSERT_FALSE(WaitForLastLine(report, "200 100 0 0").empty()) << ReadFile(report);
+    const auto [x1, y1] = DesktopPointer(display, temp_.Path());
+    EXPECT_EQ(x1 - x0, 150);
+    EXPECT_EQ(y1 - y0, 40);
+
+    ASSERT_EQ(xdotool({"mousemove_relative", "--sync", "--", "4", "-3"}), 0);
+    ASSERT_FALSE(WaitForLastLine(report, "204 97 0 0").empty()) << ReadFile(report);
+    ASSERT_EQ(xdotool({"click", "1"}), 0);
+    const std::vector<std::string> lines = WaitForLastLine(report, "204 97 0 0");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "204 97 -1 0"), 1) << ReadFile(report);
+
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(probe.Wait(10), 0);
+}
+
+// What a run started from a terminal writes there: dxv with `settings` (and PATH and HOME)
+// in `folder`, on a pseudo-terminal of its own. Once `ready` exists the run is told to end,
+// as closing the window does. `status` gets its exit status.
+std::string RunFromATerminal(const std::vector<std::string>& argv,
+                             std::vector<std::string> settings, const std::string& folder,
+                             const fs::path& ready, int& status) {
+    for (const char* name : {"PATH", "HOME"}) {
+        if (const char* value = std::getenv(name)) {
+            settings.push_back(std::string(name) + "=" + value);
+        }
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& setting : settings) {
+        env.push_back(const_cast<char*>(setting.c_str()));
+    }
+    env.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (chdir(folder.c_str()) == 0) {
+            execve(args[0], args.data(), env.data());
+        }
+        _exit(127);
+    }
+    std::string out;
+    bool told = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && std::chrono::steady_clock::now() < end) {
+        if (!told && !ready.empty() && fs::exists(ready)) {
+            kill(pid, SIGTERM);
+            told = true;
+        }
+        pollfd readable{terminal, POLLIN, 0};
+        if (poll(&readable, 1, 50) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(terminal, buffer, sizeof(buffer));
+            if (n <= 0) {
+                break; // the program has ended and closed the terminal
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    int wait = 0;
+    status = pid > 0 && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    close(terminal);
+    return out;
+}
+
+// Ending by itself, the lock utility leaves its last message on the terminal it was started
+// from; a closed window leaves nothing there.
+TEST_F(WindowRun, LastScreenIsLeftOnTheTerminalItWasStartedFrom) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    int status = -1;
+    const std::string ended =
+        RunFromATerminal({DXV_TEST_BINARY, "-L"},
+                         WindowSettings(display, 1,
+                                        "text NOSUCH.TXT\nkey RETURN\ntext OUT.DAT\nkey RETURN\n"
+                                        "text pw\nkey RETURN\n"),
+                         work_, "", status);
+    EXPECT_EQ(status, 1); // a missing file is a failed run
+    EXPECT_NE(ended.find("ﾌｧｲﾙがありません\r\n確認して下さい\r\n"), std::string::npos) << ended;
+
+    const fs::path ready = temp_ / "ready.txt";
+    const std::string closed = RunFromATerminal(
+        {DXV_TEST_BINARY, "-L"},
+        WindowSettings(display, 1, "snap " + ready.string() + "\nwait 60\n"), work_, ready, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(closed.find("ﾊﾟｽﾜｰﾄﾞ"), std::string::npos) << closed;
 }
 
 // Being told to end (as closing the window does) ends the run at once, with its screen

@@ -1,10 +1,13 @@
-// make_font_rom <jis16.pcf.gz> <ank8x16.pcf.gz> <efont16.pcf.gz> <out.rom>
+// make_font_rom <jis16.pcf.gz> <jis16-plane2.pcf.gz> <ank8x16.pcf.gz> <efont16.pcf.gz>
+//               <unifont.pcf.gz> <out.rom>
 //
 // Builds the font ROM the machine reads at start (layout in platform/render/font_rom.h):
 // - double-byte glyphs from the 16-dot JIS font (JIS X 0208 and the NEC row 13), for every
 //   code CP932 defines;
 // - the NEC-selected IBM extensions of rows 89-92, and any CP932 character the JIS font lacks,
-//   from the Unicode-keyed 16-dot font, through CP932's Unicode character;
+//   through CP932's Unicode character: from the JIS X 0213 fonts (plane 1 and plane 2) where
+//   JIS X 0213 has the character, else from the Unicode-keyed 16-dot font, and for the few
+//   kanji that one lacks too (髙 and 45 more IBM extensions), from GNU Unifont;
 // - single-byte glyphs from the 8 x 16 JIS X 0201 font (0x5C the yen sign, 0x7E the overline,
 //   0xA1-0xDF the katakana).
 // The output is written to a temporary file and renamed into place.
@@ -16,8 +19,10 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "jisx0213_code.h"
 #include "pcf_reader.h"
 #include "platform/render/font_rom.h"
 
@@ -56,7 +61,43 @@ void Expect(bool ok, const std::string& what) {
     }
 }
 
-std::vector<std::uint8_t> BuildRom(const Font& jisFont, const Font& ankFont, const Font& uniFont) {
+// The fonts a double-byte glyph may come from.
+struct DoubleByteFonts {
+    const Font& plane1; // JIS X 0208 / JIS X 0213 plane 1, keyed by JIS code
+    const Font& plane2; // JIS X 0213 plane 2, keyed by JIS code
+    const Font& unicode;
+    const Font& lastResort; // every CJK ideograph of the basic plane
+};
+
+unsigned JisKey(int row, int cell) {
+    return static_cast<unsigned>((row + 0x20) << 8 | (cell + 0x20));
+}
+
+// The glyph of CP932's character `ch` at JIS `row` and `cell`, and the font it comes from.
+std::pair<const Glyph*, const Font*> FindDoubleGlyph(const DoubleByteFonts& fonts, int row,
+                                                     int cell, char32_t ch) {
+    // Rows 89-92 of the JIS font hold other characters than CP932 puts there.
+    if (row < 89 || row > 92) {
+        if (const Glyph* glyph = fonts.plane1.Find(JisKey(row, cell))) {
+            return {glyph, &fonts.plane1};
+        }
+    }
+    const dxv::jisx0213::Code code = dxv::jisx0213::ToJisx0213(ch);
+    const Font* jisFont = code.plane == 1   ? &fonts.plane1
+                          : code.plane == 2 ? &fonts.plane2
+                                            : nullptr;
+    if (jisFont != nullptr) {
+        if (const Glyph* glyph = jisFont->Find(JisKey(code.row, code.cell))) {
+            return {glyph, jisFont};
+        }
+    }
+    if (const Glyph* glyph = fonts.unicode.Find(static_cast<unsigned>(ch))) {
+        return {glyph, &fonts.unicode};
+    }
+    return {fonts.lastResort.Find(static_cast<unsigned>(ch)), &fonts.lastResort};
+}
+
+std::vector<std::uint8_t> BuildRom(const DoubleByteFonts& fonts, const Font& ankFont) {
     std::vector<std::uint8_t> rom(FontRom::kSize, 0);
 
     std::vector<std::uint16_t> codes;
@@ -73,16 +114,7 @@ std::vector<std::uint8_t> BuildRom(const Font& jisFont, const Font& ankFont, con
             if (ch == 0) {
                 continue;
             }
-            // Rows 89-92 of the JIS font hold other characters than CP932 puts there.
-            bool ibmRows = row >= 89 && row <= 92;
-            const Glyph* glyph =
-                ibmRows ? nullptr
-                        : jisFont.Find(static_cast<unsigned>((row + 0x20) << 8 | (cell + 0x20)));
-            const Font* font = &jisFont;
-            if (glyph == nullptr) {
-                glyph = uniFont.Find(static_cast<unsigned>(ch));
-                font = &uniFont;
-            }
+            const auto [glyph, font] = FindDoubleGlyph(fonts, row, cell, ch);
             if (glyph != nullptr) {
                 Place(*glyph, font->Ascent(), 16,
                       rom.data() + static_cast<std::size_t>(index) * FontRom::kDoubleGlyphBytes);
@@ -124,25 +156,32 @@ void WriteAtomically(const std::string& path, const std::vector<std::uint8_t>& b
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: make_font_rom <jis16.pcf.gz> <ank8x16.pcf.gz> "
-                             "<efont16.pcf.gz> <out.rom>\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: make_font_rom <jis16.pcf.gz> <jis16-plane2.pcf.gz> "
+                             "<ank8x16.pcf.gz> <efont16.pcf.gz> <unifont.pcf.gz> <out.rom>\n");
         return 2;
     }
     try {
         Font jisFont = Font::Read(argv[1]);
-        Font ankFont = Font::Read(argv[2]);
-        Font uniFont = Font::Read(argv[3]);
+        Font plane2Font = Font::Read(argv[2]);
+        Font ankFont = Font::Read(argv[3]);
+        Font uniFont = Font::Read(argv[4]);
+        Font lastResortFont = Font::Read(argv[5]);
         std::string jisCharset = jisFont.Charset();
         Expect(jisCharset.starts_with("JISX0208") ||
                    (jisCharset.starts_with("JISX0213") && jisCharset.ends_with("-1")),
                std::string(argv[1]) + " is not a JIS plane 1 font (" + jisCharset + ")");
+        Expect(plane2Font.Charset().starts_with("JISX0213") && plane2Font.Charset().ends_with("-2"),
+               std::string(argv[2]) + " is not a JIS X 0213 plane 2 font (" + plane2Font.Charset() +
+                   ")");
         Expect(ankFont.Charset().starts_with("JISX0201"),
-               std::string(argv[2]) + " is not a JIS X 0201 font (" + ankFont.Charset() + ")");
-        Expect(ankFont.Find(0xB1) != nullptr, std::string(argv[2]) + " lacks the katakana half");
+               std::string(argv[3]) + " is not a JIS X 0201 font (" + ankFont.Charset() + ")");
+        Expect(ankFont.Find(0xB1) != nullptr, std::string(argv[3]) + " lacks the katakana half");
         Expect(uniFont.Charset() == "ISO10646-1",
-               std::string(argv[3]) + " is not a Unicode font (" + uniFont.Charset() + ")");
-        WriteAtomically(argv[4], BuildRom(jisFont, ankFont, uniFont));
+               std::string(argv[4]) + " is not a Unicode font (" + uniFont.Charset() + ")");
+        Expect(lastResortFont.Charset() == "ISO10646-1",
+               std::string(argv[5]) + " is not a Unicode font (" + lastResortFont.Charset() + ")");
+        WriteAtomically(argv[6], BuildRom({jisFont, plane2Font, uniFont, lastResortFont}, ankFont));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_font_rom: %s\n", e.what());
         return 1;

@@ -68,6 +68,12 @@ private:
     Micros now_ = 0;
 };
 
+int DaysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 } // namespace
 
 std::unique_ptr<Clock> MakeRealClock() {
@@ -85,9 +91,9 @@ bool ParseLocalTime(const std::string& text, LocalTime& out) {
                     &t.minute, &t.second, &tail) != 6) {
         return false;
     }
-    if (t.year < 1980 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
-        t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 ||
-        t.second < 0) {
+    if (t.year < 1980 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+        t.hour < 0 || t.minute < 0 || t.second < 0) {
         return false;
     }
     out = t;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/temporary_files.h"
 #include "platform/graphics/graphics_plane.h"
 
 extern char** environ;
@@ -143,6 +144,7 @@ public:
         if (fd < 0) {
             return;
         }
+        mark_ = TemporaryFileMark(pattern);
         const bool written =
             ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         ::close(fd);
@@ -150,6 +152,7 @@ public:
         if (!written) {
             ::unlink(path_.c_str());
             path_.clear();
+            mark_.Clear();
         }
     }
     ~ExchangeFile() {
@@ -165,6 +168,7 @@ public:
 
 private:
     std::string path_;
+    TemporaryFileMark mark_; // removed if a signal ends the program while the command runs
 };
 
 // Our environment with DXV_GVRAM naming the exchange file.
@@ -234,12 +238,19 @@ int Wait(pid_t pid) {
 
 } // namespace
 
+std::string RunningProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
 std::string CommandRunner::Find(std::string_view name) const {
     if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
         return {};
     }
     // A name with a folder is looked for there only; a bare name in the current folder first,
-    // then along PATH.
+    // then along PATH, then beside the running program, so the shipped commands are found
+    // from whatever folder the game starts in.
     std::vector<std::string> folders = {""};
     if (!LooksLikeDosPath(name) && name.find('/') == std::string_view::npos) {
         const char* path = std::getenv("PATH");
@@ -250,6 +261,9 @@ std::string CommandRunner::Find(std::string_view name) const {
                 folders.push_back(std::string(rest.substr(0, colon)) + "/");
             }
             rest.remove_prefix(std::min(colon + 1, rest.size()));
+        }
+        if (!programFolder_.empty()) {
+            folders.push_back(programFolder_ + "/");
         }
     }
     // Without an extension the name also finds a script of that name.

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files/dos_paths.h"
@@ -24,14 +25,20 @@ std::string Encode(const GraphicsPlane& plane, const Palette& palette);
 bool Decode(std::string_view bytes, GraphicsPlane& plane, Palette& palette);
 } // namespace gvram
 
+// The folder of the running program, where the commands shipped with it sit; "" when unknown.
+std::string RunningProgramFolder();
+
 // A small command interpreter, not a shell: the first word names the program, looked for in
-// the current folder first and then on PATH (case-insensitively, with or without an
-// extension); the rest is split into arguments at blanks, and an argument written as a DOS
-// path (a drive letter and colon, or containing "\") is mapped to its host path. The program
-// is executed directly, so no text can become shell syntax; its output is kept off the screen.
+// the current folder first, then on PATH, then in the program's own folder (case-insensitively,
+// with or without an extension); the rest is split into arguments at blanks, and an argument
+// written as a DOS path (a drive letter and colon, or containing "\") is mapped to its host
+// path. The program is executed directly, so no text can become shell syntax; its output is
+// kept off the screen.
 class CommandRunner {
 public:
-    explicit CommandRunner(const DosPaths& paths) : paths_(paths) {}
+    explicit CommandRunner(const DosPaths& paths,
+                           std::string programFolder = RunningProgramFolder())
+        : paths_(paths), programFolder_(std::move(programFolder)) {}
 
     // The host path of the program a command name finds, or "" when none is found.
     std::string Find(std::string_view name) const;
@@ -45,6 +52,7 @@ public:
 
 private:
     const DosPaths& paths_;
+    std::string programFolder_;
 };
 
 } // namespace dxv

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <random>
 
 #include "platform/error.h"
+#include "platform/files/host_file.h"
+#include "platform/files/temporary_files.h"
+#include "platform/files/text_reader.h"
 
 namespace dxv {
 
@@ -20,47 +24,6 @@ namespace {
 
 constexpr char kEndOfText = '\x1A';
 constexpr std::size_t kFlushSize = 64 * 1024;
-
-std::string ParentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The error number for a failed open, create, delete or rename of `path`.
-int PathError(int error, const std::string& path) {
-    switch (error) {
-    case ENOENT:
-        return IsFolder(ParentFolder(path)) ? err::kFileNotFound : err::kPathNotFound;
-    case ENOTDIR:
-        return err::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return err::kPermissionDenied;
-    case EISDIR:
-    case EBUSY:
-        return err::kPathFileAccess;
-    case ENOSPC:
-    case EDQUOT:
-        return err::kDiskFull;
-    case ENAMETOOLONG:
-        return err::kBadFileName;
-    default:
-        return err::kDeviceIo;
-    }
-}
-
-[[noreturn]] void ThrowPathError(const std::string& path) {
-    throw BasicError(PathError(errno, path));
-}
 
 [[noreturn]] void ThrowWriteError() {
     throw BasicError(errno == ENOSPC || errno == EDQUOT ? err::kDiskFull : err::kDeviceIo);
@@ -85,39 +48,6 @@ void WriteAll(int fd, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-}
-
-// The whole content of a file (53 missing, 75 not a plain file, 70 not readable). A pipe or a
-// device is refused: it could keep the program waiting, or never end. Opening does not wait
-// for a pipe's writer.
-std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        ThrowPathError(path);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw BasicError(err::kPathFileAccess);
-    }
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            throw BasicError(err::kDeviceIo);
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
 }
 
 // Temporary files are named ".dxv-<process id>-<16 hex digits>.tmp".
@@ -185,66 +115,21 @@ int CreateTemporary(const std::string& folder, std::string& path) {
     }
 }
 
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-// Past the line end at `at` (CR LF, LF or a lone CR), or `at` itself at the end of the text.
-std::size_t SkipLineEnd(std::string_view text, std::size_t at) {
-    if (at >= text.size()) {
-        return at;
-    }
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
-        return at + 2;
-    }
-    return at + 1;
-}
-
-// The comma-separated item of `text` at `pos`, which moves past it and its comma or line end.
-std::string TakeItem(std::string_view text, std::size_t& pos) {
-    std::size_t at = pos;
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    auto endsItem = [&](std::size_t i) { return text[i] == ',' || IsLineEnd(text[i]); };
-    std::string item;
-    if (at < text.size() && text[at] == '"') {
-        // A quoted item may hold commas; what follows its closing quote up to the comma or
-        // the line end is dropped.
-        const std::size_t open = ++at;
-        while (at < text.size() && text[at] != '"' && !IsLineEnd(text[at])) {
-            ++at;
-        }
-        item = text.substr(open, at - open);
-        while (at < text.size() && !endsItem(at)) {
-            ++at;
-        }
-    } else {
-        const std::size_t start = at;
-        while (at < text.size() && !endsItem(at)) {
-            ++at;
-        }
-        item = text.substr(start, at - start);
-    }
-    pos = at < text.size() && text[at] == ',' ? at + 1 : SkipLineEnd(text, at);
-    return item;
-}
-
 } // namespace
 
 struct DosFiles::OpenFile {
     FileMode mode = FileMode::Input;
     std::string hostPath;
     int fd = -1;
-    // Input: the whole file, where its text ends (the first 0x1A) and the read position.
-    std::string content;
-    std::size_t textEnd = 0;
-    std::size_t pos = 0;
+    // Input: the whole file, read when it was opened.
+    TextReader text;
     // Output and Append: bytes not yet written, and the length of the file with them.
     std::string pending;
     long length = 0;
-    // Output: the temporary file renamed onto hostPath on Close.
+    // Output: the temporary file renamed onto hostPath on Close, removed if a signal ends
+    // the program first.
     std::string tempPath;
+    TemporaryFileMark tempMark;
     // Random: false when the file could only be opened for reading.
     bool writable = true;
 
@@ -297,10 +182,9 @@ struct DosFiles::OpenFile {
             }
             tempPath.clear();
             SyncFolder(ParentFolder(hostPath));
+            tempMark.Clear();
         }
     }
-
-    std::string_view Text() const { return std::string_view(content).substr(0, textEnd); }
 };
 
 DosFiles::DosFiles(const DosPaths& paths) : paths_(paths) {}
@@ -336,6 +220,14 @@ void DosFiles::Open(int number, std::string_view name, FileMode mode) {
     auto file = std::make_unique<OpenFile>();
     file->mode = mode;
     file->hostPath = HostName(paths_, name);
+    // A file may be open for input under several numbers, but one being written is open
+    // under one number only.
+    for (const auto& other : files_) {
+        if (other && other->hostPath == file->hostPath &&
+            (mode != FileMode::Input || other->mode != FileMode::Input)) {
+            throw BasicError(err::kFileAlreadyOpen);
+        }
+    }
     switch (mode) {
     case FileMode::Input:
         file->OpenInput();
@@ -354,14 +246,17 @@ void DosFiles::Open(int number, std::string_view name, FileMode mode) {
 }
 
 void DosFiles::OpenFile::OpenInput() {
-    content = ReadWholeFile(hostPath);
-    textEnd = std::min(content.find(kEndOfText), content.size());
+    text = TextReader(ReadWholeFile(hostPath));
 }
 
 void DosFiles::OpenFile::OpenOutput() {
+    // The name is checked now, not when the finished file is renamed onto it at Close.
+    if (hostPath.size() - hostPath.rfind('/') - 1 > NAME_MAX) {
+        throw BasicError(err::kBadFileName);
+    }
     struct stat st {};
     const bool exists = ::stat(hostPath.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
+    if (exists && !S_ISREG(st.st_mode)) {
         throw BasicError(err::kPathFileAccess);
     }
     if (exists && ::access(hostPath.c_str(), W_OK) != 0) {
@@ -373,13 +268,18 @@ void DosFiles::OpenFile::OpenOutput() {
         tempPath.clear();
         throw BasicError(PathError(error, hostPath));
     }
+    tempMark = TemporaryFileMark(tempPath);
     if (exists) {
         ::fchmod(fd, st.st_mode & 07777);
     }
 }
 
 void DosFiles::OpenFile::OpenAppend() {
-    fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (CheckRegularFile(hostPath)) {
+        fd = OpenRegularFile(hostPath, O_RDWR | O_APPEND);
+    } else {
+        fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         ThrowPathError(hostPath);
     }
@@ -398,23 +298,24 @@ void DosFiles::OpenFile::OpenAppend() {
     }
 }
 
-// Opening a missing file creates it empty; a file that may not be written is still opened,
-// for reading only (a picture on a read-only disk).
+// Opening a missing file creates it empty (never through a link to nothing); a file that may
+// not be written is still opened, for reading only (a picture on a read-only disk).
 void DosFiles::OpenFile::OpenRandom() {
-    fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM || error == EROFS) {
-            fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-            writable = false;
-        }
+    if (!CheckRegularFile(hostPath)) {
+        fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            throw BasicError(PathError(error, hostPath));
+            ThrowPathError(hostPath);
         }
+        return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        throw BasicError(err::kPathFileAccess);
+    try {
+        fd = OpenRegularFile(hostPath, O_RDWR);
+    } catch (const BasicError& error) {
+        if (error.code() != err::kPermissionDenied) {
+            throw;
+        }
+        fd = OpenRegularFile(hostPath, O_RDONLY);
+        writable = false;
     }
 }
 
@@ -457,39 +358,15 @@ void DosFiles::AbandonAll() {
 }
 
 std::string DosFiles::ReadLine(int number) {
-    OpenFile& file = Get(number).Expect(FileMode::Input);
-    if (file.pos >= file.textEnd) {
-        throw BasicError(err::kInputPastEnd);
-    }
-    std::size_t end = file.pos;
-    while (end < file.textEnd && !IsLineEnd(file.content[end])) {
-        ++end;
-    }
-    std::string line = file.content.substr(file.pos, end - file.pos);
-    file.pos = SkipLineEnd(file.Text(), end);
-    return line;
+    return Get(number).Expect(FileMode::Input).text.ReadLine();
 }
 
 std::string DosFiles::ReadItem(int number) {
-    OpenFile& file = Get(number).Expect(FileMode::Input);
-    if (file.pos >= file.textEnd) {
-        throw BasicError(err::kInputPastEnd);
-    }
-    return TakeItem(file.Text(), file.pos);
-}
-
-std::vector<std::string> TextItems(std::string_view bytes) {
-    const std::string_view text = bytes.substr(0, std::min(bytes.find(kEndOfText), bytes.size()));
-    std::vector<std::string> items;
-    for (std::size_t pos = 0; pos < text.size();) {
-        items.push_back(TakeItem(text, pos));
-    }
-    return items;
+    return Get(number).Expect(FileMode::Input).text.ReadItem();
 }
 
 bool DosFiles::AtEnd(int number) {
-    const OpenFile& file = Get(number).Expect(FileMode::Input);
-    return file.pos >= file.textEnd;
+    return Get(number).Expect(FileMode::Input).text.AtEnd();
 }
 
 void DosFiles::Write(int number, std::string_view text) {
@@ -540,36 +417,27 @@ void DosFiles::PutByte(int number, long record, int value) {
 }
 
 std::string DosFiles::ReadBytes(int number, long position, long count) {
-    const OpenFile& file = Get(number).Expect(FileMode::Random);
+    const OpenFile& file = Get(number);
+    if (file.mode != FileMode::Input && file.mode != FileMode::Random) {
+        throw BasicError(err::kBadFileMode);
+    }
     CheckRecord(position);
     if (count < 0) {
         throw BasicError(err::kIllegalFunctionCall);
     }
-    std::string bytes(static_cast<std::size_t>(count), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(file.fd, bytes.data() + got, bytes.size() - got,
-                                  position - 1 + static_cast<long>(got));
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw BasicError(err::kDeviceIo);
-        }
-        got += static_cast<std::size_t>(n);
+    if (file.mode == FileMode::Input) {
+        const std::string& content = file.text.Content();
+        const std::size_t start = std::min(static_cast<std::size_t>(position - 1), content.size());
+        return content.substr(start, static_cast<std::size_t>(count));
     }
-    bytes.resize(got);
-    return bytes;
+    return ReadBytesAt(file.fd, position - 1, static_cast<std::size_t>(count));
 }
 
 long DosFiles::Length(int number) {
     const OpenFile& file = Get(number);
     switch (file.mode) {
     case FileMode::Input:
-        return static_cast<long>(file.content.size());
+        return static_cast<long>(file.text.Content().size());
     case FileMode::Output:
     case FileMode::Append:
         return file.length;

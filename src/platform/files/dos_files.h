@@ -57,7 +57,8 @@ public:
     // Byte access (Random files): record r is the byte at 1-based position r.
     int GetByte(int number, long record);
     void PutByte(int number, long record, int value);
-    // `count` bytes from 1-based `position`; fewer at the end of the file.
+    // `count` bytes from 1-based `position`; fewer at the end of the file. Also reads an Input
+    // file byte for byte, 0x1A and all: a read that can neither create nor change the file.
     std::string ReadBytes(int number, long position, long count);
 
     long Length(int number);
@@ -83,8 +84,5 @@ private:
     const DosPaths& paths_;
     std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
 };
-
-// The items of a text held in memory, as ReadItem reads them from a file.
-std::vector<std::string> TextItems(std::string_view bytes);
 
 } // namespace dxv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/error.h"
@@ -93,21 +95,109 @@ bool EntryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` that `name` names ignoring case: the exact spelling when it exists,
-// else the byte-wise first of the entries that match, else "" (none does).
+// Whether `text` is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Whether a "\" stands in `name` (not as the second byte of a double-byte character).
+bool HasBackslash(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (sjis::IsLeadByte(static_cast<unsigned char>(name[i]))) {
+            ++i;
+        } else if (name[i] == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name the program sees for a host entry: a UTF-8 name in Shift-JIS; a name that is not
+// UTF-8 is Shift-JIS already and stays as it is. A name with no Shift-JIS form, or with a "\"
+// that a DOS path would take for a separator, cannot be named by the program: none.
+std::optional<std::string> ProgramName(std::string_view hostName) {
+    std::string name(hostName);
+    if (IsValidUtf8(hostName)) {
+        try {
+            name = sjis::FromUtf8(hostName);
+        } catch (const std::invalid_argument&) {
+            return std::nullopt;
+        }
+    }
+    if (HasBackslash(name)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+// How a name the program gives is spelled on the host: in UTF-8 when it reads back as the same
+// Shift-JIS, so that the host shows it readably; otherwise as it stands.
+std::string HostSpelling(std::string_view name) {
+    try {
+        std::string utf8 = sjis::ToUtf8(name);
+        if (sjis::FromUtf8(utf8) == name) {
+            return utf8;
+        }
+    } catch (const std::invalid_argument&) {
+    }
+    return std::string(name);
+}
+
+bool NamesEntry(std::string_view hostName, const std::string& foldedName) {
+    const std::optional<std::string> name = ProgramName(hostName);
+    return name && FoldCase(*name) == foldedName;
+}
+
+// The entry of `folder` that `name` names ignoring case: the spelling given or its UTF-8 form
+// when that exists, else the byte-wise first of the entries that match, else "" (none does).
 std::string MatchEntry(const std::string& folder, const std::string& name) {
-    if (EntryExists(Join(folder, name))) {
-        return name;
+    const std::string wanted = FoldCase(name);
+    for (const std::string& spelling : {name, HostSpelling(name)}) {
+        if (EntryExists(Join(folder, spelling)) && NamesEntry(spelling, wanted)) {
+            return spelling;
+        }
     }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return {};
     }
-    const std::string wanted = FoldCase(name);
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view candidate = entry->d_name;
-        if (FoldCase(candidate) == wanted && (best.empty() || candidate < best)) {
+        if (NamesEntry(candidate, wanted) && (best.empty() || candidate < best)) {
             best = candidate;
         }
     }
@@ -142,7 +232,7 @@ SplitName Split(std::string_view name, const std::string& current,
 }
 
 // Joins the components onto the base, each spelled as it exists on disk; from the first one
-// that does not exist on, the rest keep the spelling given (a file about to be created).
+// that does not exist on, the rest are spelled as a new name is (a file about to be created).
 std::string Resolve(const SplitName& split) {
     std::string path = split.base;
     bool exists = true;
@@ -152,8 +242,9 @@ std::string Resolve(const SplitName& split) {
             spelled = MatchEntry(path, part);
         }
         if (spelled.empty()) {
-            exists = exists && (part == "." || part == "..");
-            spelled = part;
+            const bool relative = part == "." || part == "..";
+            exists = exists && relative;
+            spelled = relative ? part : HostSpelling(part);
         }
         path = Join(path, spelled);
     }
@@ -216,13 +307,17 @@ std::vector<FoundEntry> DosPaths::Find(std::string_view pattern) const {
         return found;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || !WildcardMatch(namePart, name)) {
+        const std::string_view hostName = entry->d_name;
+        if (hostName == "." || hostName == "..") {
             continue;
         }
-        std::string path = Join(folder, name);
+        std::optional<std::string> name = ProgramName(hostName);
+        if (!name || !WildcardMatch(namePart, *name)) {
+            continue;
+        }
+        std::string path = Join(folder, hostName);
         const bool directory = IsDirectory(path, *entry);
-        found.push_back({std::string(name), directory, std::move(path)});
+        found.push_back({std::move(*name), directory, std::move(path)});
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(),
@@ -261,17 +356,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
 } // namespace
 
 bool LooksLikeDosPath(std::string_view word) {
-    if (HasDrive(word)) {
-        return true;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (sjis::IsLeadByte(static_cast<unsigned char>(word[i]))) {
-            ++i;
-        } else if (word[i] == '\\') {
-            return true;
-        }
-    }
-    return false;
+    return HasDrive(word) || HasBackslash(word);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -9,7 +9,7 @@ namespace dxv {
 
 // One entry that a directory search found.
 struct FoundEntry {
-    std::string name; // as stored on the host
+    std::string name; // as the program sees it (Shift-JIS)
     bool directory = false;
     std::string path; // the host path of the entry
 };
@@ -18,6 +18,10 @@ struct FoundEntry {
 // host folder (by default the current folder); "\" and "/" both separate; each component is
 // matched case-insensitively against what exists; a trailing blank of a name is dropped, as DOS
 // does; a host path such as /home/me/quiz/ works as it stands.
+//
+// Host names are seen as Shift-JIS: a UTF-8 name in its Shift-JIS form, any other name as it
+// stands (it is Shift-JIS already). A name with no Shift-JIS form or with a "\" in it is left
+// out of searches and matches nothing. A new name is created in UTF-8 when it has that form.
 class DosPaths {
 public:
     explicit DosPaths(std::string currentFolder);
@@ -30,8 +34,8 @@ public:
     // one that cannot be a file name.
     std::string ToHost(std::string_view dosName) const;
 
-    // The entries matching a pattern with wildcards ("A:\DATA\*.DAT"), of every kind, sorted
-    // by name. A folder that does not exist gives none.
+    // The entries matching a pattern with wildcards ("A:\DATA\*.DAT"), of every kind (folders
+    // and hidden entries too), sorted by name. A folder that does not exist gives none.
     std::vector<FoundEntry> Find(std::string_view pattern) const;
 
 private:

@@ -26,6 +26,7 @@ public:
     virtual void OnSound(Machine&) {}
 
     // The program ended with `status`; the frontend writes what it owes and restores its host.
+    // It may throw ProgramEnd to end with another status (what it owed could not be written).
     virtual void Finish(Machine&, int /*status*/) {}
 };
 

@@ -4,6 +4,14 @@
 
 namespace dxv {
 
+bool MouseDevice::Button::Read(Micros now) {
+    const bool reading = down || clicked || (tapped && now - pressedAt <= kTapWindow);
+    pressedSinceRead = false;
+    tapped = false;
+    clicked = false;
+    return reading;
+}
+
 void MouseDevice::Clamp() {
     x_ = std::clamp(x_, rangeLeft_, rangeRight_);
     y_ = std::clamp(y_, rangeTop_, rangeBottom_);
@@ -18,6 +26,7 @@ void MouseDevice::Reset() {
     rangeBottom_ = 399;
     x_ = 320;
     y_ = 200;
+    ++placements_;
     ++revision_;
 }
 
@@ -33,12 +42,11 @@ void MouseDevice::HidePointer() {
     ++revision_;
 }
 
-MouseReading MouseDevice::Read() {
+MouseReading MouseDevice::Read(Micros now) {
     ++driverCalls_;
-    MouseReading reading{x_, y_, left_ || clickLeft_, right_ || clickRight_};
-    clickLeft_ = false;
-    clickRight_ = false;
-    return reading;
+    const bool left = left_.Read(now);
+    const bool right = right_.Read(now);
+    return MouseReading{x_, y_, left, right};
 }
 
 void MouseDevice::SetPosition(int x, int y) {
@@ -46,6 +54,7 @@ void MouseDevice::SetPosition(int x, int y) {
     x_ = x;
     y_ = y;
     Clamp();
+    ++placements_;
     ++revision_;
 }
 
@@ -79,14 +88,36 @@ void MouseDevice::MoveTo(int x, int y) {
     ++revision_;
 }
 
-void MouseDevice::SetButtons(bool left, bool right) {
-    left_ = left;
-    right_ = right;
+void MouseDevice::MoveBy(int dx, int dy) {
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    x_ += dx;
+    y_ += dy;
+    Clamp();
+    ++revision_;
+}
+
+void MouseDevice::Press(MouseButton button, Micros when) {
+    Button& state = Of(button);
+    state.down = true;
+    state.pressedSinceRead = true;
+    state.pressedAt = when;
+}
+
+void MouseDevice::Release(MouseButton button) {
+    Button& state = Of(button);
+    state.tapped = state.tapped || (state.down && state.pressedSinceRead);
+    state.down = false;
 }
 
 void MouseDevice::Click(bool left, bool right) {
-    clickLeft_ = clickLeft_ || left;
-    clickRight_ = clickRight_ || right;
+    left_.clicked = left_.clicked || left;
+    right_.clicked = right_.clicked || right;
+}
+
+bool MouseDevice::ClickPending() const {
+    return left_.clicked || right_.clicked || left_.tapped || right_.tapped;
 }
 
 } // namespace dxv

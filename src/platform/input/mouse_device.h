@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/clock/clock.h"
+
 namespace dxv {
 
 // What a mouse read reports: position in dots of the 640 x 400 plane and both buttons.
@@ -12,11 +14,21 @@ struct MouseReading {
     bool right = false;
 };
 
+enum class MouseButton { Left, Right };
+
 // The mouse driver: present or not, the pointer position held inside its range, the buttons,
 // and the software text pointer (the cell under the pointer drawn with changed colours:
 // attribute = (attribute AND screen mask) XOR pointer mask, using the high bytes).
+//
+// It counts as the old driver did: the pointer moves by the mouse's motion and stays inside
+// the range, and a read reports the buttons as they are at that moment, so a click the
+// program was not reading for (during an animation or a wait) is not seen. Only a quick tap,
+// down and up again since the previous read and pressed no longer than kTapWindow before this
+// one, reads as down once: a tap between two polls of a waiting loop is never lost.
 class MouseDevice {
 public:
+    static constexpr Micros kTapWindow = 100'000;
+
     explicit MouseDevice(bool present = false) : present_(present) {}
 
     bool Installed() const { return present_; }
@@ -26,19 +38,29 @@ public:
     void Reset();
     void ShowPointer();
     void HidePointer();
-    MouseReading Read();
+    // The reading at `now` on the machine clock.
+    MouseReading Read(Micros now);
     void SetPosition(int x, int y);
     void SetRangeX(int left, int right);
     void SetRangeY(int top, int bottom);
     void SetTextPointer(std::uint16_t screenMask, std::uint16_t pointerMask);
 
-    // Frontend side: the device moved to (x, y) (held inside the range); buttons down or up.
+    // Frontend side. A real mouse moves by (dx, dy) dots; a button goes down at `when` on the
+    // machine clock, and up again.
+    void MoveBy(int dx, int dy);
+    void Press(MouseButton button, Micros when);
+    void Release(MouseButton button);
+    // The pointer placed at (x, y), held inside the range: the input script's mouse, or a real
+    // one whose place was not known before.
     void MoveTo(int x, int y);
-    void SetButtons(bool left, bool right);
-    // A click: the buttons read as down for the next driver read only, then as released.
+    // The input script's click: down for the next driver read only, however long after.
     void Click(bool left, bool right);
 
-    bool ClickPending() const { return clickLeft_ || clickRight_; }
+    // A click or a tap waits for the next read.
+    bool ClickPending() const;
+    // Moves on each time the program places the pointer (a reset or a position set), so a
+    // frontend can bring the real pointer to the same place.
+    std::uint64_t Placements() const { return placements_; }
     bool PointerShown() const { return shown_; }
     int X() const { return x_; }
     int Y() const { return y_; }
@@ -48,7 +70,18 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
+    struct Button {
+        bool down = false;
+        bool pressedSinceRead = false;
+        bool tapped = false;  // went down and up again since the previous read
+        bool clicked = false; // the script's click
+        Micros pressedAt = 0;
+
+        bool Read(Micros now);
+    };
+
     void Clamp();
+    Button& Of(MouseButton button) { return button == MouseButton::Left ? left_ : right_; }
 
     bool present_;
     int x_ = 320;
@@ -57,15 +90,14 @@ private:
     int rangeRight_ = 639;
     int rangeTop_ = 0;
     int rangeBottom_ = 399;
-    bool left_ = false;
-    bool right_ = false;
-    bool clickLeft_ = false;
-    bool clickRight_ = false;
+    Button left_;
+    Button right_;
     bool shown_ = false;
     std::uint16_t screenMask_ = 0x77FF;
     std::uint16_t pointerMask_ = 0x7700;
     long driverCalls_ = 0;
     std::uint64_t revision_ = 0;
+    std::uint64_t placements_ = 0;
 };
 
 } // namespace dxv

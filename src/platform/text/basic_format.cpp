@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/error.h"
@@ -17,43 +18,79 @@ namespace {
 // The old runtime's "type mismatch": a string given where a number is expected, or the reverse.
 constexpr int kTypeMismatch = 13;
 
-// Whole numbers below this are written with all their digits.
-constexpr double kWholeDigitsLimit = 1e16;
+constexpr int kSignificantDigits = 7;
 
-// The digits of |n| as PRINT writes them, without the sign.
+// |n| rounded to seven significant digits, half away from zero, as the old runtime's single
+// precision numbers were: the digits without trailing zeros and the power of ten of the
+// first one. The double is first read as the 15 digits it holds reliably, so a value such as
+// 1.0000005 rounds as written.
+struct SevenDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+SevenDigits RoundToSeven(double a) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.14e", a);
+    std::string digits{text[0]};
+    digits.append(text + 2, 14);
+    int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    const bool up = digits[kSignificantDigits] >= '5';
+    digits.resize(kSignificantDigits);
+    if (up) {
+        int i = kSignificantDigits - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) {
+            digits[static_cast<std::size_t>(i)] = '0';
+        }
+        if (i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits.empty() ? "0" : digits, exponent};
+}
+
+// Digits d1 d2 ... with the first one worth 10^exponent, written without an exponent.
+std::string FixedForm(const SevenDigits& n) {
+    if (n.exponent < 0) {
+        return "." + std::string(static_cast<std::size_t>(-n.exponent - 1), '0') + n.digits;
+    }
+    const auto wholeDigits = static_cast<std::size_t>(n.exponent + 1);
+    if (n.digits.size() <= wholeDigits) {
+        return n.digits + std::string(wholeDigits - n.digits.size(), '0');
+    }
+    return n.digits.substr(0, wholeDigits) + "." + n.digits.substr(wholeDigits);
+}
+
+// The digits of |n| as PRINT writes them, without the sign: seven significant digits in
+// fixed form while they fit in seven places before or after the point, else "d.ddddddE+XX".
 std::string Magnitude(double n) {
     const double a = std::fabs(n);
-    char text[400];
-    if (a == std::floor(a) && a < kWholeDigitsLimit) {
-        std::snprintf(text, sizeof(text), "%.0f", a);
-        return text;
-    }
+    char text[32];
     if (!std::isfinite(a)) {
         std::snprintf(text, sizeof(text), "%g", a);
         return text;
     }
-    // Seven significant digits, as single precision showed them: "d.dddddde+XX".
-    std::snprintf(text, sizeof(text), "%.6e", a);
-    std::string digits{text[0]};
-    digits.append(text + 2, 6);
-    const int exponent = std::atoi(text + 9);
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    if (exponent >= -2 && exponent < 7) {
-        if (exponent < 0) {
-            return "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        }
-        const auto wholeDigits = static_cast<std::size_t>(exponent + 1);
-        if (digits.size() <= wholeDigits) {
-            return digits + std::string(wholeDigits - digits.size(), '0');
-        }
-        return digits.substr(0, wholeDigits) + "." + digits.substr(wholeDigits);
+    if (a == 0) {
+        return "0";
     }
-    std::string result{digits[0]};
-    if (digits.size() > 1) {
-        result += "." + digits.substr(1);
+    const SevenDigits seven = RoundToSeven(a);
+    const int placesAfterPoint = static_cast<int>(seven.digits.size()) - 1 - seven.exponent;
+    const bool fixed = seven.exponent >= 0 ? seven.exponent < kSignificantDigits
+                                           : placesAfterPoint <= kSignificantDigits;
+    if (fixed) {
+        return FixedForm(seven);
     }
-    std::snprintf(text, sizeof(text), "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    std::string result{seven.digits[0]};
+    if (seven.digits.size() > 1) {
+        result += "." + seven.digits.substr(1);
+    }
+    std::snprintf(text, sizeof(text), "E%c%02d", seven.exponent < 0 ? '-' : '+',
+                  std::abs(seven.exponent));
     return result + text;
 }
 
@@ -170,9 +207,15 @@ std::string NumberField(double n, std::size_t width) {
     if (rounded == 0) {
         rounded = 0; // no "-0"
     }
-    std::string text = (rounded < 0 ? "-" : "") + Magnitude(rounded);
+    const std::string sign = rounded < 0 ? "-" : "";
+    char whole[400];
+    std::snprintf(whole, sizeof(whole), "%.0f", std::fabs(rounded));
+    const std::string text = sign + whole;
     if (text.size() > width) {
-        return "%" + text;
+        // Too wide: the number after a "%", still in fixed form, to seven significant digits.
+        return "%" + sign +
+               (std::isfinite(rounded) && rounded != 0 ? FixedForm(RoundToSeven(std::fabs(rounded)))
+                                                       : std::string(whole));
     }
     return std::string(width - text.size(), ' ') + text;
 }

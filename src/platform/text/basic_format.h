@@ -10,9 +10,10 @@
 namespace dxv {
 
 // How the old runtime's PRINT writes a number: a leading blank (or "-") and a trailing blank.
-// Whole numbers have no decimal point (" 4500 "); others show up to 7 significant digits
-// without trailing zeros and without a 0 before the point (" .5 ", "-3.333333 "); numbers below
-// .01 or of 10^7 and more that are not whole take the exponent form (" 1E-03 ").
+// Up to 7 significant digits, rounded half away from zero, without trailing zeros and without
+// a 0 before the point (" 4500 ", " .5 ", "-3.333333 "). A number of 8 or more whole digits,
+// or a fraction that needs more than 7 places after the point, takes the exponent form
+// (" 1E+07 ", " 1.234568E+07 ", " 1.234567E-02 "; but " .000001 ").
 std::string NumberText(double n);
 
 // STR$: the number as PRINT writes it, without the trailing blank (" 5", "-3").
@@ -43,7 +44,8 @@ private:
 
 // PRINT USING with the fields the program uses:
 // - a run of "#" is a right-aligned number field; the number is rounded to a whole one and a
-//   "-" takes a place in the field; a number too wide for it is printed whole after a "%";
+//   "-" takes a place in the field; a number too wide for it is printed after a "%" in fixed
+//   form with 7 significant digits ("%12345680");
 // - "&", blanks, "&" is a string field of 2 + (number of blanks) columns: a shorter string is
 //   padded with blanks, a longer one cut to the width, and a double-byte character the cut
 //   would split is left out and a blank printed in its place;

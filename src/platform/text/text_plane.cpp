@@ -100,6 +100,7 @@ void TextPlane::ScrollWindow() {
     for (int column = 1; column <= kColumns; ++column) {
         At(windowBottom_, column) = TextCell{};
     }
+    ++scrolls_;
 }
 
 void TextPlane::NewLine() {

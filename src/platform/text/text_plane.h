@@ -39,6 +39,10 @@ public:
     void Locate(int row, int column);
     int Row() const { return row_; }
     int Column() const { return column_; }
+    // True after a character was printed in column 80: the next one starts the next line.
+    bool WrapPending() const { return wrapPending_; }
+    // How many times the text window has scrolled, so a caller can follow a row it noted.
+    std::uint64_t ScrollCount() const { return scrolls_; }
 
     // The text cursor (shown where the program asks for input), and its shape in scan lines
     // 0-15 of the cell (13-15 a low bar, 0-15 a full block).
@@ -97,6 +101,7 @@ private:
     int cursorFirst_ = 13;
     int cursorLast_ = 15;
     std::uint64_t revision_ = 0;
+    std::uint64_t scrolls_ = 0;
 };
 
 } // namespace dxv

@@ -71,7 +71,9 @@ void HeadlessFrontend::WaitUntil(Machine& machine, Micros deadline) {
 }
 
 void HeadlessFrontend::Finish(Machine& machine, int /*status*/) {
-    session_->Finish(machine);
+    if (!session_->Finish(machine)) {
+        throw ProgramEnd{ScriptSession::kOutputFailedStatus};
+    }
 }
 
 } // namespace dxv

@@ -45,7 +45,8 @@ const std::map<std::string, std::string>& KeyNames() {
 bool ParseSeconds(std::string_view text, Micros& out) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 86400) {
+    // Written so that a NaN, which compares false with everything, is refused too.
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 86400)) {
         return false;
     }
     out = SecondsToMicros(value);

@@ -1,6 +1,10 @@
 #include "platform/frontend/script/script_session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +28,25 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+// Whether `path` can be written, found out without leaving a file behind.
+bool CanWrite(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 bool EndsWithPng(std::string path) {
@@ -63,6 +86,10 @@ std::unique_ptr<ScriptSession> ScriptSession::Open(const ScriptOptions& options,
         }
         session->hasScript_ = true;
     }
+    if (!options.screenPath.empty() && !CanWrite(options.screenPath)) {
+        error = "cannot write the screen " + options.screenPath;
+        return nullptr;
+    }
     if (!options.logPath.empty()) {
         session->log_ = std::fopen(options.logPath.c_str(), "wb");
         if (session->log_ == nullptr) {
@@ -91,10 +118,18 @@ void ScriptSession::WriteLogLine(const std::string& line) {
     std::fflush(log_);
 }
 
-void ScriptSession::Snap(Machine& machine, const std::string& path) {
+bool ScriptSession::Snap(Machine& machine, const std::string& path) {
     const std::string bytes = EndsWithPng(path) ? ScreenPng(machine) : DumpText(machine.Text());
     if (!WriteWhole(path, bytes)) {
         std::fprintf(stderr, "dxv: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ScriptSession::SnapOrEnd(Machine& machine, const std::string& path) {
+    if (!Snap(machine, path)) {
+        throw ProgramEnd{kOutputFailedStatus};
     }
 }
 
@@ -128,7 +163,7 @@ void ScriptSession::TakeTimedLines(Machine& machine) {
         const ScriptLine line = script_.front();
         script_.pop_front();
         if (line.kind == ScriptLine::Kind::Snap) {
-            Snap(machine, line.path);
+            SnapOrEnd(machine, line.path);
             anchor_ = machine.Time().Now();
         } else {
             anchor_ = due;
@@ -143,16 +178,18 @@ void ScriptSession::OnInputRead(Machine& machine) {
     TakeTimedLines(machine);
     while (!script_.empty() && script_.front().kind == ScriptLine::Kind::Snap &&
            !script_.front().timed) {
-        Snap(machine, script_.front().path);
+        const std::string path = script_.front().path;
         script_.pop_front();
+        SnapOrEnd(machine, path);
         anchor_ = machine.Time().Now();
         TakeTimedLines(machine);
     }
     const Micros now = machine.Time().Now();
     if (script_.empty()) {
         // The run ends once the program has taken what the script gave it; a click is still
-        // owed to a mouse that is there to read it.
-        const bool clickOwed = machine.Mouse().Installed() && machine.Mouse().ClickPending();
+        // owed to a mouse that is there to read it, for as long as a person's click lasts.
+        const bool clickOwed = machine.Mouse().Installed() && machine.Mouse().ClickPending() &&
+                               now < lastEvent_ + kClickLife;
         if (!machine.Keys().HasKey() && !clickOwed) {
             throw ProgramEnd{0};
         }
@@ -179,10 +216,8 @@ void ScriptSession::OnInputRead(Machine& machine) {
     anchor_ = lastEvent_ = now;
 }
 
-void ScriptSession::Finish(Machine& machine) {
-    if (!options_.screenPath.empty()) {
-        Snap(machine, options_.screenPath);
-    }
+bool ScriptSession::Finish(Machine& machine) {
+    return options_.screenPath.empty() || Snap(machine, options_.screenPath);
 }
 
 } // namespace dxv

@@ -33,8 +33,14 @@ ScriptOptions ScriptOptionsFromEnvironment();
 class ScriptSession {
 public:
     static constexpr Micros kEventSpacing = 100'000;
+    // How long a scripted click waits for the program to read the mouse once the script is
+    // used up; a click the program never reads does not hold the run.
+    static constexpr Micros kClickLife = 1'000'000;
+    // The exit status of a run whose screen or snap could not be written.
+    static constexpr int kOutputFailedStatus = 2;
 
-    // Reads the script and opens the log; nullptr with `error` set when either fails.
+    // Reads the script, opens the log and makes sure the screen can be written; nullptr with
+    // `error` set when one of them fails.
     static std::unique_ptr<ScriptSession> Open(const ScriptOptions& options, std::string& error);
     ~ScriptSession();
     ScriptSession(const ScriptSession&) = delete;
@@ -45,21 +51,23 @@ public:
     bool HasScript() const { return hasScript_; }
 
     // At an input read: takes the lines that are due, presses the next key or moves the mouse
-    // when its time has come, and throws ProgramEnd{0} when the script is used up.
+    // when its time has come, and throws ProgramEnd{0} when the script is used up
+    // (ProgramEnd{kOutputFailedStatus} when a snap cannot be written).
     void OnInputRead(Machine& machine);
     // During a wait: takes the "wait" and timed "snap" lines due by now.
     void TakeTimedLines(Machine& machine);
     // The time a wait until `deadline` must wake at: the deadline, or earlier when a timed
     // line falls due before it (never before `now`).
     Micros WakeBy(Micros now, Micros deadline) const;
-    // Writes DXV_SCREEN.
-    void Finish(Machine& machine);
+    // Writes DXV_SCREEN; false (with a line on standard error) when it cannot.
+    bool Finish(Machine& machine);
 
 private:
     explicit ScriptSession(ScriptOptions options) : options_(std::move(options)) {}
     // When the next timed line falls due; false when the script's front is not timed.
     bool NextTimedDue(Micros& due) const;
-    void Snap(Machine& machine, const std::string& path);
+    bool Snap(Machine& machine, const std::string& path);
+    void SnapOrEnd(Machine& machine, const std::string& path);
     void WriteLogLine(const std::string& line);
 
     ScriptOptions options_;

@@ -1,6 +1,7 @@
 #include "platform/frontend/sdl/sdl_frontend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,11 +15,13 @@
 #include "platform/error.h"
 #include "platform/frontend/audio/sdl_audio.h"
 #include "platform/frontend/idle_backoff.h"
+#include "platform/frontend/last_screen.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/sdl/desktop_input_method.h"
 #include "platform/frontend/sdl/input_text.h"
 #include "platform/frontend/sdl/key_map.h"
 #include "platform/frontend/sdl/window_layout.h"
+#include "platform/frontend/sdl/window_picture.h"
 #include "platform/frontend/sdl/window_settings.h"
 #include "platform/machine.h"
 #include "platform/render/composite.h"
@@ -37,8 +40,6 @@ constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
 constexpr int kFallbackRefresh = 60;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
-
-static_assert(sizeof(Rgb) == 3, "the picture is uploaded as packed RGB24");
 
 bool Phase(Micros now, Micros halfPeriod) {
     return (now / halfPeriod) % 2 == 0;
@@ -94,7 +95,11 @@ private:
     bool Handle(Machine& machine, const SDL_Event& event);
     bool HandleKey(Machine& machine, const SDL_KeyboardEvent& key);
     void HandleButton(Machine& machine, const SDL_MouseButtonEvent& button);
-    void PlaceMouse(Machine& machine, int x, int y);
+    // The machine's pointer moves by the real pointer's motion in dots (the first motion of a
+    // pointer coming into the window places it); where the program places the pointer, the
+    // real one is brought to the same dot while it is over the window.
+    void TrackPointer(Machine& machine, int x, int y);
+    void FollowPlacement(Machine& machine);
     void ShowComposition(const char* utf8, int start, int length);
     [[noreturn]] void Close(Machine& machine);
     void ToggleFullScreen();
@@ -110,16 +115,16 @@ private:
     std::unique_ptr<ScriptSession> session_;
     std::unique_ptr<SdlAudio> audio_;
     FontRom font_;
-    // DXV_TRACE_FRAMES=<file>: a line "input <micros>" for each key or click taken and
-    // "frame <micros>" for each frame presented, on the machine clock (for measuring).
+    // DXV_TRACE_FRAMES=<file>: a line "renderer <name>" at the start, then "input <micros>"
+    // for each key or click taken and "frame <micros>" for each frame presented, on the
+    // machine clock (for measuring).
     std::FILE* trace_ = nullptr;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<WindowPicture> picture_;
     bool videoStarted_ = false;
     std::vector<Rgb> pixels_ = std::vector<Rgb>(kScreenWidth * kScreenHeight);
-    PictureRect picture_;     // in the renderer's pixels
+    PictureRect shownArea_;   // where the picture sits, in the renderer's pixels
     double windowToArea_ = 1; // renderer pixels per window coordinate
     Micros frameInterval_ = kMicrosPerSecond / kFallbackRefresh;
 
@@ -142,10 +147,11 @@ private:
     Uint64 keepScaleUntil_ = 0;
     SDL_Rect inputRect_{};
     IdleBackoff idle_;
-    int mouseDotX_ = -1;
-    int mouseDotY_ = -1;
-    bool leftDown_ = false;
-    bool rightDown_ = false;
+    bool pointerKnown_ = false; // the dot under the real pointer at its previous motion
+    int pointerDotX_ = 0;
+    int pointerDotY_ = 0;
+    std::uint64_t placementsFollowed_ = 0;
+    bool closed_ = false; // the window was closed (or the process told to end)
 };
 
 std::unique_ptr<Frontend> SdlFrontend::Start(Machine& machine, std::string& error) {
@@ -198,36 +204,28 @@ bool SdlFrontend::OpenWindow(std::string& error) {
         SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kScreenHeight * scale, flags);
-    if (window_ != nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
-    if (renderer_ != nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
-    }
-    if (texture_ == nullptr) {
+    if (window_ == nullptr) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
+    }
+    picture_ = WindowPicture::Create(window_, error);
+    if (!picture_) {
+        return false;
+    }
+    if (trace_ != nullptr) {
+        std::fprintf(trace_, "renderer %s\n", picture_->DrawingName().c_str());
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // The program draws its own pointer, as the old machine's mouse driver did.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     UpdateLayout();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     return true;
 }
 
 SdlFrontend::~SdlFrontend() {
     audio_.reset();
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-    }
+    picture_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
@@ -243,8 +241,8 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::UpdateLayout() {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    picture_ = FitPicture(width, height);
+    picture_->OutputSize(width, height);
+    shownArea_ = FitPicture(width, height);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
@@ -258,6 +256,7 @@ void SdlFrontend::UpdateLayout() {
     frameInterval_ = kMicrosPerSecond / refresh;
     inputRect_ = SDL_Rect{};
     shownValid_ = false;
+    picture_->Invalidate();
 }
 
 void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
@@ -301,6 +300,11 @@ void SdlFrontend::OnSound(Machine& machine) {
 
 void SdlFrontend::Finish(Machine& machine, int /*status*/) {
     session_->Finish(machine);
+    // A program that ended by itself leaves its last words where it was started from, as the
+    // old machine left them above the next prompt; a closed window leaves nothing.
+    if (!closed_ && ::isatty(STDOUT_FILENO)) {
+        PrintLastScreen(machine.Text());
+    }
     if (!settingsPath_.empty() && settings_ != loaded_ &&
         !SaveWindowSettings(settingsPath_, settings_)) {
         std::fprintf(stderr, "dxv: cannot write %s\n", settingsPath_.c_str());
@@ -308,6 +312,7 @@ void SdlFrontend::Finish(Machine& machine, int /*status*/) {
 }
 
 bool SdlFrontend::Pump(Machine& machine, Micros timeout) {
+    FollowPlacement(machine);
     SDL_Event event;
     const auto milliseconds = static_cast<int>(std::min<Micros>(timeout / 1000, 1'000'000));
     bool got = milliseconds > 0 ? SDL_WaitEventTimeout(&event, milliseconds) != 0
@@ -337,14 +342,18 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
             // The size changes that follow a full-screen switch are the desktop's doing, not
             // the player's choice of scale.
             if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0 &&
-                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(picture_) >= 1) {
-                settings_.scale = WholeScale(picture_);
+                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(shownArea_) >= 1) {
+                settings_.scale = WholeScale(shownArea_);
             }
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointerKnown_ = false;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             shownValid_ = false;
+            picture_->Invalidate();
             break;
         default:
             break;
@@ -367,7 +376,7 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
         SDL_free(event.editExt.text);
         return false;
     case SDL_MOUSEMOTION:
-        PlaceMouse(machine, event.motion.x, event.motion.y);
+        TrackPointer(machine, event.motion.x, event.motion.y);
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -400,33 +409,56 @@ bool SdlFrontend::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
 }
 
 void SdlFrontend::HandleButton(Machine& machine, const SDL_MouseButtonEvent& button) {
-    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    PlaceMouse(machine, button.x, button.y);
-    if (button.button == SDL_BUTTON_LEFT) {
-        leftDown_ = down;
-    } else if (button.button == SDL_BUTTON_RIGHT) {
-        rightDown_ = down;
-    } else {
+    MouseButton which = MouseButton::Left;
+    if (button.button == SDL_BUTTON_RIGHT) {
+        which = MouseButton::Right;
+    } else if (button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    machine.Mouse().SetButtons(leftDown_, rightDown_);
-    if (down) {
-        // Held for the next read even when the button is up again before it.
-        machine.Mouse().Click(button.button == SDL_BUTTON_LEFT, button.button == SDL_BUTTON_RIGHT);
-        Trace("input", machine.Time().Now());
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        machine.Mouse().Release(which);
+        return;
     }
+    // When it went down on the machine clock: the event may have waited in the queue.
+    const Micros now = machine.Time().Now();
+    const Micros queued = static_cast<Micros>(SDL_GetTicks() - button.timestamp) * 1000;
+    machine.Mouse().Press(which, now - std::clamp<Micros>(queued, 0, now));
+    Trace("input", now);
 }
 
-void SdlFrontend::PlaceMouse(Machine& machine, int x, int y) {
+void SdlFrontend::TrackPointer(Machine& machine, int x, int y) {
     int dotX = 0;
     int dotY = 0;
-    AreaToDot(picture_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
+    AreaToDot(shownArea_, static_cast<int>(x * windowToArea_), static_cast<int>(y * windowToArea_),
               dotX, dotY);
-    if (dotX != mouseDotX_ || dotY != mouseDotY_) {
-        mouseDotX_ = dotX;
-        mouseDotY_ = dotY;
+    if (pointerKnown_) {
+        machine.Mouse().MoveBy(dotX - pointerDotX_, dotY - pointerDotY_);
+    } else {
         machine.Mouse().MoveTo(dotX, dotY);
     }
+    pointerKnown_ = true;
+    pointerDotX_ = dotX;
+    pointerDotY_ = dotY;
+}
+
+void SdlFrontend::FollowPlacement(Machine& machine) {
+    const MouseDevice& mouse = machine.Mouse();
+    if (mouse.Placements() == placementsFollowed_) {
+        return;
+    }
+    placementsFollowed_ = mouse.Placements();
+    if (SDL_GetMouseFocus() != window_) {
+        return; // the real pointer is elsewhere on the desktop: it is not taken away
+    }
+    // Motion from before the placement would move the placed pointer off again.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    const PictureRect dot = DotsToArea(shownArea_, mouse.X(), mouse.Y(), 1, 1);
+    SDL_WarpMouseInWindow(window_, static_cast<int>((dot.x + dot.width / 2) / windowToArea_),
+                          static_cast<int>((dot.y + dot.height / 2) / windowToArea_));
+    pointerKnown_ = true;
+    pointerDotX_ = mouse.X();
+    pointerDotY_ = mouse.Y();
 }
 
 void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
@@ -438,6 +470,7 @@ void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
 }
 
 void SdlFrontend::Close(Machine& machine) {
+    closed_ = true;
     // Files being written are dropped so every file on disk keeps whole contents.
     machine.Files().AbandonAll();
     throw ProgramEnd{0};
@@ -465,7 +498,7 @@ void SdlFrontend::SyncInputMethod(Machine& machine) {
         inputRect_ = SDL_Rect{};
         ShowComposition("", 0, 0);
     }
-    const PictureRect cell = DotsToArea(picture_, (text.Column() - 1) * kCellWidth,
+    const PictureRect cell = DotsToArea(shownArea_, (text.Column() - 1) * kCellWidth,
                                         (text.Row() - 1) * kCellHeight, kCellWidth, kCellHeight);
     const SDL_Rect rect{static_cast<int>(cell.x / windowToArea_),
                         static_cast<int>(cell.y / windowToArea_),
@@ -521,12 +554,7 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
     if (!composition_.characters.empty()) {
         DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
     }
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * sizeof(Rgb));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect target{picture_.x, picture_.y, picture_.width, picture_.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    picture_->Present(pixels_, shownArea_);
 
     shownValid_ = true;
     compositionChanged_ = false;

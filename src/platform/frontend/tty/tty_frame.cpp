@@ -40,6 +40,55 @@ int MajorityColour(const GraphicsPlane& graphics, int row, int column, int cells
     return best;
 }
 
+// The colour of all 8 dots of dot row `y` under `column`; none when they differ.
+std::optional<int> RunColour(const GraphicsPlane& graphics, int y, int column) {
+    const std::uint8_t* dots =
+        graphics.Dots() + y * GraphicsPlane::kWidth + (column - 1) * kCellWidth;
+    const int colour = dots[0] & 15;
+    for (int x = 1; x < kCellWidth; ++x) {
+        if ((dots[x] & 15) != colour) {
+            return std::nullopt;
+        }
+    }
+    return colour;
+}
+
+// A line one dot thick along dot row `y` under `column`: its colour, when neither dot row next
+// to it (`y` - 1 and `y` + 1, where the plane has them) is all that colour too.
+std::optional<int> ThinLine(const GraphicsPlane& graphics, int y, int column) {
+    const std::optional<int> line = RunColour(graphics, y, column);
+    for (const int beside : {y - 1, y + 1}) {
+        if (line && beside >= 0 && beside < GraphicsPlane::kHeight &&
+            RunColour(graphics, beside, column) == line) {
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+// The palette index of the line under the text of cell (row, column), if there is one;
+// `majority` gives the colour of each single cell.
+std::optional<int> UnderlineColour(const GraphicsPlane& graphics,
+                                   const std::array<std::uint8_t, kColumns * kRows>& majority,
+                                   int row, int column) {
+    const auto cellColour = [&](int r) {
+        return majority[static_cast<std::size_t>((r - 1) * kColumns + column - 1)];
+    };
+    const int own = cellColour(row);
+    const int bottom = row * kCellHeight - 1;
+    if (const std::optional<int> line = ThinLine(graphics, bottom, column); line && *line != own) {
+        return line;
+    }
+    if (row < kRows) {
+        const int top = row * kCellHeight; // of the cell below
+        const std::optional<int> line = ThinLine(graphics, top, column);
+        if (line && *line != own && *line != cellColour(row + 1)) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
 bool ShowsBlank(const TextCell& cell) {
     if (cell.part == CellPart::Lead) {
         return cell.code == kFullWidthSpace;
@@ -72,7 +121,8 @@ int NearestCubeLevel(int value) {
 // colours it draws with, so no move or colour is sent twice.
 class DiffWriter {
 public:
-    DiffWriter(const TtyLayout& layout, ColourMode mode) : layout_(layout), mode_(mode) {}
+    DiffWriter(const TtyLayout& layout, ColourMode mode, UnderlineMode underlines)
+        : layout_(layout), mode_(mode), underlines_(underlines) {}
 
     void MoveTo(int row, int column) {
         if (row == row_ && column == column_) {
@@ -124,6 +174,16 @@ private:
         if (!styleKnown_ || cell.bg != bg_) {
             add(Colour(48, cell.bg));
         }
+        const bool underlined = styleKnown_ && underline_.has_value();
+        if (cell.underline && !underlined) {
+            add("4");
+        } else if (!cell.underline && underlined) {
+            add("24");
+        }
+        if (cell.underline && underlines_ == UnderlineMode::Coloured &&
+            (!underlined || *cell.underline != *underline_)) {
+            add(Colour(58, *cell.underline));
+        }
         if (!sgr.empty()) {
             out_ += "\x1b[" + sgr + "m";
         }
@@ -131,6 +191,7 @@ private:
         blink_ = cell.blink;
         fg_ = cell.fg;
         bg_ = cell.bg;
+        underline_ = cell.underline;
     }
 
     std::string Colour(int layer, Rgb colour) const {
@@ -143,6 +204,7 @@ private:
 
     const TtyLayout& layout_;
     ColourMode mode_;
+    UnderlineMode underlines_;
     std::string out_;
     int row_ = 0; // 0: not known
     int column_ = 0;
@@ -150,6 +212,7 @@ private:
     bool blink_ = false;
     Rgb fg_;
     Rgb bg_;
+    std::optional<Rgb> underline_;
 };
 
 const char* CursorShape(const TtyCursor& cursor) {
@@ -183,6 +246,13 @@ TtyFrame TtyFrameBuilder::Build(const TextPlane& text, const GraphicsPlane& grap
     const bool pointerShown = mouse.PointerShown();
     const int pointerRow = std::clamp(mouse.Y(), 0, GraphicsPlane::kHeight - 1) / kCellHeight + 1;
     const int pointerColumn = std::clamp(mouse.X(), 0, GraphicsPlane::kWidth - 1) / kCellWidth + 1;
+    std::array<std::uint8_t, kColumns * kRows> majority{};
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            majority[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] =
+                static_cast<std::uint8_t>(MajorityColour(graphics, row, column, 1));
+        }
+    }
 
     TtyFrame frame;
     for (int row = 1; row <= kRows; ++row) {
@@ -208,6 +278,11 @@ TtyFrame TtyFrameBuilder::Build(const TextPlane& text, const GraphicsPlane& grap
             out.fg = reverse ? beneath : ink;
             out.bg = reverse ? ink : beneath;
             out.blink = (attr & colour::kBlink) != 0;
+            if (const std::optional<int> line = UnderlineColour(graphics, majority, row, column)) {
+                out.underline = colours[static_cast<std::size_t>(*line)];
+            } else {
+                out.underline.reset();
+            }
             if (wide) {
                 TtyCell& second = frame.At(row, column + 1);
                 second = out;
@@ -228,6 +303,19 @@ ColourMode ColourModeFromEnvironment() {
     const char* value = std::getenv("COLORTERM");
     const std::string_view name = value == nullptr ? "" : value;
     return name == "truecolor" || name == "24bit" ? ColourMode::TrueColour : ColourMode::Palette256;
+}
+
+UnderlineMode UnderlineModeFromEnvironment() {
+    const auto setting = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string_view(value == nullptr ? "" : value);
+    };
+    const std::string_view term = setting("TERM");
+    const bool known = !setting("TMUX").empty() || term.starts_with("tmux") ||
+                       term == "xterm-kitty" || term.starts_with("foot") ||
+                       setting("TERM_PROGRAM") == "WezTerm" ||
+                       std::atoi(std::string(setting("VTE_VERSION")).c_str()) >= 5200;
+    return known ? UnderlineMode::Coloured : UnderlineMode::Plain;
 }
 
 int NearestXterm256(Rgb colour) {
@@ -258,8 +346,8 @@ void CellToDot(const TtyLayout& layout, int column, int row, int& x, int& y) {
 }
 
 std::string FrameDiff(const TtyFrame* before, const TtyFrame& after, const TtyLayout& layout,
-                      ColourMode mode) {
-    DiffWriter body(layout, mode);
+                      ColourMode mode, UnderlineMode underlines) {
+    DiffWriter body(layout, mode, underlines);
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const TtyCell& cell = after.At(row, column);

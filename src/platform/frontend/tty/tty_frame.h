@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,7 @@ struct TtyCell {
     Rgb fg;
     Rgb bg;
     bool blink = false;
+    std::optional<Rgb> underline; // the colour of a thin line under the cell's text
     bool operator==(const TtyCell&) const = default;
 };
 
@@ -52,6 +54,13 @@ struct TtyFrame {
 // strokes show the graphics, so there the two swap. Blinking is left to the terminal. The
 // cell under the mouse pointer takes the pointer's colours (PointerAttribute); a cell counts
 // as blank there when it holds a space.
+//
+// A one-dot line under a row of text (the list chooser's cursor, a rule under a heading) would
+// vanish in the majority, so it is shown as the cells' underline: a cell is underlined in
+// colour k when the 8 dots of its bottom dot row, or of the top dot row of the cell below,
+// are all k, the dot rows on either side of them are not, and k is neither the colour of the
+// cell holding the line nor of the cell above it. A filled area (more than one dot thick) or
+// a line in the cell's own colour is no underline.
 class TtyFrameBuilder {
 public:
     TtyFrame Build(const TextPlane& text, const GraphicsPlane& graphics, const Palette& palette,
@@ -67,6 +76,12 @@ private:
 // 256-colour cube and grey ramp.
 enum class ColourMode { TrueColour, Palette256 };
 ColourMode ColourModeFromEnvironment();
+
+// Whether an underline can have a colour of its own (SGR 58). A terminal that does not know
+// it could read its parameters as other attributes, so it is sent only to terminals known to
+// take it: tmux, kitty, foot, WezTerm and VTE 0.52 or later; elsewhere the underline is plain.
+enum class UnderlineMode { Plain, Coloured };
+UnderlineMode UnderlineModeFromEnvironment();
 
 // The nearest of the 256-colour palette's cube (16-231) and greys (232-255).
 int NearestXterm256(Rgb colour);
@@ -88,6 +103,6 @@ void CellToDot(const TtyLayout& layout, int column, int row, int& x, int& y);
 // right), and the cursor is placed explicitly after every character that is not ASCII, so a
 // character the terminal measures differently cannot shift the row.
 std::string FrameDiff(const TtyFrame* before, const TtyFrame& after, const TtyLayout& layout,
-                      ColourMode mode);
+                      ColourMode mode, UnderlineMode underlines = UnderlineMode::Plain);
 
 } // namespace dxv

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/frontend/idle_backoff.h"
+#include "platform/frontend/last_screen.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/tty/key_decoder.h"
 #include "platform/frontend/tty/tty_frame.h"
@@ -39,7 +40,8 @@ class TtyFrontend final : public Frontend {
 public:
     TtyFrontend(std::unique_ptr<TtyTerminal> terminal, std::unique_ptr<ScriptSession> session)
         : terminal_(std::move(terminal)), session_(std::move(session)),
-          colourMode_(ColourModeFromEnvironment()) {}
+          colourMode_(ColourModeFromEnvironment()), underlineMode_(UnderlineModeFromEnvironment()) {
+    }
 
 #if DXV_WITH_AUDIO
     void SetAudio(std::unique_ptr<SdlAudio> audio) {
@@ -73,6 +75,10 @@ private:
     // While the terminal is too small the program is held: it would go on unseen.
     void WaitForRoom(Machine& machine);
     bool Deliver(Machine& machine, const std::vector<TerminalInput>& inputs);
+    // The terminal cannot move its pointer where the program puts the machine's, so the
+    // machine's pointer moves by the difference between successive reports; the first one
+    // (and the first after a change of layout) places it.
+    void DeliverMouse(Machine& machine, const TerminalMouse& report);
     [[noreturn]] void End(Machine& machine, int status);
     void UpdateAudio(Machine& machine);
 
@@ -82,14 +88,17 @@ private:
     IdleBackoff idle_;
     TtyFrameBuilder builder_;
     ColourMode colourMode_;
+    UnderlineMode underlineMode_;
     TtyLayout layout_;
     bool fits_ = true;
+    bool brokenOff_ = false; // Ctrl-C or the terminal gone ended the program
     std::optional<TtyFrame> shown_; // none: the terminal's content is not known
     std::uint64_t shownRevision_ = 0;
     Micros shownAt_ = 0;
     Micros pendingSince_ = 0;
-    bool leftDown_ = false;
-    bool rightDown_ = false;
+    bool reportKnown_ = false; // the dot of the previous mouse report
+    int reportX_ = 0;
+    int reportY_ = 0;
 #if DXV_WITH_AUDIO
     std::unique_ptr<SdlAudio> audio_;
 #endif
@@ -102,6 +111,7 @@ void TtyFrontend::Relayout() {
     fits_ = columns >= TextPlane::kColumns && rows >= TextPlane::kRows;
     layout_ = CentredLayout(columns, rows);
     shown_.reset();
+    reportKnown_ = false;
     if (!fits_) {
         terminal_->Write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H"
                          "DXV needs a terminal of at least 80 x 25;\r\nthis one is " +
@@ -123,7 +133,8 @@ void TtyFrontend::Show(Machine& machine, bool promptly) {
     }
     TtyFrame frame =
         builder_.Build(machine.Text(), machine.Graphics(), machine.Colours(), machine.Mouse());
-    const std::string bytes = FrameDiff(shown_ ? &*shown_ : nullptr, frame, layout_, colourMode_);
+    const std::string bytes =
+        FrameDiff(shown_ ? &*shown_ : nullptr, frame, layout_, colourMode_, underlineMode_);
     if (!bytes.empty()) {
         terminal_->Write(bytes);
     }
@@ -133,6 +144,7 @@ void TtyFrontend::Show(Machine& machine, bool promptly) {
 }
 
 void TtyFrontend::End(Machine& machine, int status) {
+    brokenOff_ = true;
     // Nothing half-written is committed: the files on disk keep what they held.
     machine.Files().AbandonAll();
     throw ProgramEnd{status};
@@ -149,31 +161,47 @@ bool TtyFrontend::Deliver(Machine& machine, const std::vector<TerminalInput>& in
             break;
         case TerminalInput::Kind::Interrupt:
             End(machine, kInterruptStatus);
-        case TerminalInput::Kind::Mouse: {
-            const TerminalMouse& report = input.mouse;
-            int x = 0;
-            int y = 0;
-            CellToDot(layout_, report.column, report.row, x, y);
-            MouseDevice& mouse = machine.Mouse();
-            mouse.MoveTo(x, y);
-            const bool left = report.button == TerminalMouse::Button::Left;
-            const bool right = report.button == TerminalMouse::Button::Right;
-            if (report.press) {
-                leftDown_ = leftDown_ || left;
-                rightDown_ = rightDown_ || right;
-                // A click shorter than the program's polling still counts.
-                mouse.Click(left, right);
-            } else if (report.release) {
-                const bool all = report.button == TerminalMouse::Button::None;
-                leftDown_ = leftDown_ && !(left || all);
-                rightDown_ = rightDown_ && !(right || all);
-            }
-            mouse.SetButtons(leftDown_, rightDown_);
+        case TerminalInput::Kind::Mouse:
+            DeliverMouse(machine, input.mouse);
             break;
-        }
         }
     }
     return !inputs.empty();
+}
+
+void TtyFrontend::DeliverMouse(Machine& machine, const TerminalMouse& report) {
+    int x = 0;
+    int y = 0;
+    CellToDot(layout_, report.column, report.row, x, y);
+    MouseDevice& mouse = machine.Mouse();
+    if (reportKnown_) {
+        mouse.MoveBy(x - reportX_, y - reportY_);
+    } else {
+        mouse.MoveTo(x, y);
+    }
+    reportKnown_ = true;
+    reportX_ = x;
+    reportY_ = y;
+    const bool left = report.button == TerminalMouse::Button::Left;
+    const bool right = report.button == TerminalMouse::Button::Right;
+    if (report.press) {
+        const Micros now = machine.Time().Now();
+        if (left) {
+            mouse.Press(MouseButton::Left, now);
+        }
+        if (right) {
+            mouse.Press(MouseButton::Right, now);
+        }
+    } else if (report.release) {
+        // The older report form does not say which button went up: all of them did.
+        const bool all = report.button == TerminalMouse::Button::None;
+        if (left || all) {
+            mouse.Release(MouseButton::Left);
+        }
+        if (right || all) {
+            mouse.Release(MouseButton::Right);
+        }
+    }
 }
 
 void TtyFrontend::WaitForRoom(Machine& machine) {
@@ -223,7 +251,8 @@ bool TtyFrontend::Pump(Machine& machine, Micros timeout) {
 }
 
 void TtyFrontend::OnInputRead(Machine& machine, bool idle) {
-    if (Pump(machine, idle_.Next(idle && !machine.Keys().HasKey()))) {
+    const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    if (Pump(machine, idle_.Next(idle && !pending))) {
         idle_.Reset();
     }
     session_->OnInputRead(machine);
@@ -246,9 +275,18 @@ void TtyFrontend::WaitUntil(Machine& machine, Micros deadline) {
 
 void TtyFrontend::Finish(Machine& machine, int /*status*/) {
     session_->Finish(machine);
-    // The last screen is sent too: a terminal without an alternate screen keeps it in view.
+    // The last screen is sent too: a terminal without an alternate screen keeps it in view,
+    // with the shell's next lines below it.
     Show(machine, true);
+    if (fits_) {
+        terminal_->Write("\x1b[" + std::to_string(layout_.top + TextPlane::kRows) + ";1H\r\n");
+    }
     terminal_->Restore();
+    // A program that ended by itself leaves its last words on the shell's screen; one broken
+    // off (Ctrl-C, the terminal gone) leaves nothing.
+    if (!brokenOff_) {
+        PrintLastScreen(machine.Text());
+    }
 }
 
 void TtyFrontend::UpdateAudio([[maybe_unused]] Machine& machine) {

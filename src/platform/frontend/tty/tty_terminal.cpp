@@ -13,17 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files/temporary_files.h"
+
 namespace dxv {
 
 namespace {
 
-// Alternate screen, no line wrap, cursor hidden, mouse buttons and dragging reported with
-// SGR coordinates, bracketed paste off, a clear screen.
+// Alternate screen, no line wrap, cursor hidden, mouse buttons and every motion (with a button
+// held or none) reported with SGR coordinates, bracketed paste off, a clear screen.
 constexpr char kTakeOver[] = "\x1b[?1049h\x1b[?7l\x1b[?25l"
-                             "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004l"
+                             "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?2004l"
                              "\x1b[0m\x1b[2J";
 // Everything taken over given back, ending on the screen the shell had.
-constexpr char kGiveBack[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
+constexpr char kGiveBack[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
                              "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
@@ -115,6 +117,7 @@ void GiveBack() {
 }
 
 void OnEndingSignal(int signal) {
+    RemoveTemporaryFiles();
     GiveBack();
     // Blocked while this handler runs: the default action happens as it returns.
     ::signal(signal, SIG_DFL);

@@ -10,9 +10,9 @@ namespace dxv {
 
 // The terminal on standard input and output, taken over while the program runs: raw mode
 // (every byte as typed, Ctrl-C included, no echo), the alternate screen, the terminal's
-// cursor hidden, no line wrap, xterm mouse reporting (buttons and dragging, SGR coordinates)
-// and bracketed paste off. Standard error, when it is the terminal too, is held back meanwhile
-// and shown once the terminal is given back, so no stray message spoils the screen.
+// cursor hidden, no line wrap, xterm mouse reporting (buttons and every motion, SGR
+// coordinates) and bracketed paste off. Standard error, when it is the terminal too, is held back
+// meanwhile and shown once the terminal is given back, so no stray message spoils the screen.
 //
 // It is given back exactly once, whichever way the process ends: Restore (the program's
 // end), the destructor, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT, and the fatal signals

@@ -1,0 +1,107 @@
+#include "game/mag_picture.h"
+
+#include <string_view>
+
+#include "shell/program.h"
+
+namespace dxv {
+
+namespace {
+
+constexpr std::string_view kSignature = "MAKI02  ";
+constexpr char kCommentEnd = '\x1A';
+// The comment end is looked for from the 33rd byte on, past the signature, machine and user.
+constexpr std::size_t kCommentSearchStart = 32;
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kModeInHeader = 3;
+constexpr int kUnsupportedModes = 0x01 | 0x80; // 200 lines, 256 colours
+constexpr std::size_t kPaletteSize = 48;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+int ByteAt(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+
+} // namespace
+
+bool HasInnerBlank(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') {
+        name.remove_suffix(1);
+    }
+    for (const char c : name) {
+        if (IsBlank(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MagCheck CheckMagBytes(std::string_view bytes) {
+    if (bytes.empty()) {
+        return {mag::kMissing, 0};
+    }
+    if (bytes.substr(0, kSignature.size()) != kSignature) {
+        return {mag::kNotMag, 0};
+    }
+    const std::size_t commentEnd = bytes.find(kCommentEnd, kCommentSearchStart);
+    if (commentEnd == std::string::npos) {
+        return {mag::kNotMag, 0};
+    }
+    const std::size_t header = commentEnd + 1;
+    if (bytes.size() < header + kHeaderSize + kPaletteSize) {
+        return {mag::kNotMag, header};
+    }
+    if ((ByteAt(bytes, header + kModeInHeader) & kUnsupportedModes) != 0) {
+        return {mag::kUnsupported, header};
+    }
+    return {mag::kPaletteLoaded, header};
+}
+
+int ReadMagPalette(Program& program, const std::string& name) {
+    if (HasInnerBlank(name)) {
+        return mag::kMissing;
+    }
+    std::string bytes;
+    // The picture is read whole through an input open, which creates nothing and waits on
+    // nothing. A name it cannot read is no picture; that is the answer, not an error of the game.
+    try {
+        DosFiles& files = program.machine.Files();
+        const int number = files.FreeFile();
+        files.Open(number, name, FileMode::Input);
+        bytes = files.ReadBytes(number, 1, files.Length(number));
+        files.Close(number);
+    } catch (const BasicError&) {
+        return mag::kMissing;
+    }
+    const MagCheck check = CheckMagBytes(bytes);
+    if (check.result != mag::kPaletteLoaded) {
+        return check.result;
+    }
+    const std::size_t palette = check.header + kHeaderSize;
+    // Green, red, blue, the intensity in the upper four bits of each.
+    for (int i = 0; i < 16; ++i) {
+        const std::size_t entry = palette + 3 * static_cast<std::size_t>(i);
+        const int green = ByteAt(bytes, entry) >> 4;
+        const int red = ByteAt(bytes, entry + 1) >> 4;
+        const int blue = ByteAt(bytes, entry + 2) >> 4;
+        program.machine.Colours().Set(i, red * 256 + green * 16 + blue);
+    }
+    return mag::kPaletteLoaded;
+}
+
+void ShowMagPicture(Program& program, const std::string& path) {
+    const std::string& command = program.settings.MagViewerCommand;
+    // Without a viewer the picture's path would become the program to run.
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+        return;
+    }
+    if (ReadMagPalette(program, path) != mag::kPaletteLoaded) {
+        return;
+    }
+    program.machine.RunCommand(command + " " + path);
+}
+
+} // namespace dxv

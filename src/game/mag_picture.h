@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dxv {
+
+struct Program;
+
+// The results of ReadMagPalette.
+namespace mag {
+inline constexpr int kPaletteLoaded = 0; // a 16-colour picture: its palette is on the screen
+inline constexpr int kMissing = 1;       // no readable file of that name, or an empty one
+inline constexpr int kNotMag = 2;        // wrong signature, no comment end, or cut short
+inline constexpr int kUnsupported = 3;   // a 200-line or 256-colour picture
+} // namespace mag
+
+// What the bytes of a MAG file are to the game: `result` one of the results above (no bytes:
+// kMissing), `header` where the 32-byte header starts when the signature and comment end are
+// there.
+struct MagCheck {
+    int result = mag::kMissing;
+    std::size_t header = 0;
+};
+MagCheck CheckMagBytes(std::string_view bytes);
+
+// A blank inside a picture name (trailing ones drop, as DOS drops them) would split the viewer's
+// command line into other words than the file the check read: such a name counts as missing.
+bool HasInnerBlank(std::string_view name);
+
+// Checks the MAG picture `name` (a DOS name) and, for a 16-colour one, loads its 16 palette
+// entries into the graphics palette. Reads the file and nothing else: it creates, deletes and
+// runs nothing, and a file it cannot read is kMissing, with no error left in ErrorFlag.
+int ReadMagPalette(Program& program, const std::string& name);
+
+// The picture step of a picture question: `path` is the data folder followed directly by the
+// picture's name. When the check passes, runs MagViewerCommand, one blank and `path`, and waits
+// for it (its status is not looked at). Shows no message on any failure: the question is then
+// asked without its picture.
+void ShowMagPicture(Program& program, const std::string& path);
+
+} // namespace dxv

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The set-up's package sets: playing installs no test tool (a desktop's input method, above
+# all, is left as the user has it), and testing installs everything playing does.
+# Usage: setup_packages_test.sh PATH/TO/setup.sh
+set -euo pipefail
+setup=$1
+play=$(bash "$setup" --list play)
+test=$(bash "$setup" --list test)
+status=0
+for tool in xvfb xdotool tmux dbus-daemon fcitx5 fcitx5-mozc libgtest-dev libbenchmark-dev; do
+    if grep -qx "$tool" <<<"$play"; then
+        echo "the play set installs the test tool $tool" >&2
+        status=1
+    fi
+done
+while read -r package; do
+    if ! grep -qx "$package" <<<"$test"; then
+        echo "the test set lacks $package, which playing needs" >&2
+        status=1
+    fi
+done <<<"$play"
+exit $status

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/file_tree.h"
+#include "../support/headless_program.h"
+#include "../support/temp_folder.h"
+#include "game/answer.h"
+#include "game/choices.h"
+#include "game/confirm_quit.h"
+#include "game/countdown.h"
+#include "game/question_screen.h"
+#include "game/slot_machine.h"
+#include "questions/question_file.h"
+
+namespace dxv {
+namespace {
+
+class AnswerTest : public ::testing::Test {
+protected:
+    Program& program() { return run.GetProgram(); }
+    Machine& machine() { return run.GetMachine(); }
+    std::string ShownSeconds() {
+        std::string shown;
+        for (int column = 73; column <= 74; ++column) {
+            shown += static_cast<char>(machine().Text().CodeAt(22, column));
+        }
+        return shown;
+    }
+    // One choice question, file order, the correct answer first.
+    void AskOneQuestion() {
+        QuestionSet& questions = program().questions;
+        const std::vector<std::string> lines = {"*q", "right", "wrong", "?hint", "*"};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            questions.QuestionLines[i + 1] = lines[i];
+        }
+        questions.LineCount = static_cast<int>(lines.size());
+        IndexQuestions(program());
+        program().settings.QuizMode = 1;
+        program().game.CurrentQuestion = 1;
+        program().game.StageQuestionCount = 1;
+        SetupChoices(program());
+        PresentQuestion(program());
+    }
+
+    test::TempFolder folder;
+    test::HeadlessProgram run{folder.Path(), ""};
+};
+
+TEST_F(AnswerTest, CountdownCountsTheSecondsThePollsMissed) {
+    GameState& game = program().game;
+    TimerTick(program()); // 11 seconds, nothing shown
+    EXPECT_EQ(game.TimeLeft, 11);
+    TimerTick(program()); // the sample
+    EXPECT_EQ(ShownSeconds(), "  ");
+    machine().Time().Advance(kMicrosPerSecond);
+    TimerTick(program());
+    TimerTick(program());
+    EXPECT_EQ(game.TimeLeft, 10);
+    EXPECT_EQ(ShownSeconds(), "10");
+
+    // A stalled host: three seconds pass between two polls, and all three count.
+    machine().Time().Advance(3 * kMicrosPerSecond);
+    TimerTick(program());
+    EXPECT_EQ(game.TimeLeft, 7);
+    EXPECT_EQ(ShownSeconds(), " 7");
+
+    // Polls within the same second rewrite nothing, so a waiting question stays idle.
+    TimerTick(program());
+    const std::uint64_t revision = machine().Text().Revision();
+    TimerTick(program());
+    TimerTick(program());
+    EXPECT_EQ(machine().Text().Revision(), revision);
+
+    // Over the minute's end and down to 0, never below.
+    machine().Time().Advance(50 * kMicrosPerSecond);
+    TimerTick(program());
+    EXPECT_EQ(game.TimeLeft, 0);
+    EXPECT_EQ(ShownSeconds(), " 0");
+}
+
+TEST_F(AnswerTest, TheHelpKeyIsOnlyTrappedWhileAChoiceWaits) {
+    AskOneQuestion();
+    EXPECT_EQ(machine().Keys().HelpTrap(), TrapState::Off);
+    machine().Keys().Press("1");
+    AnswerQuestion(program());
+    EXPECT_EQ(machine().Keys().HelpTrap(), TrapState::Off);
+    EXPECT_EQ(program().game.StageCorrect, 1);
+
+    // RETURN passes: the trap is off again and nothing is counted.
+    AskOneQuestion();
+    machine().Keys().Press("\r");
+    AnswerQuestion(program());
+    EXPECT_EQ(machine().Keys().HelpTrap(), TrapState::Off);
+    EXPECT_EQ(program().game.StageCorrect, 1);
+}
+
+// With the timer on but the answer hidden the countdown does not run: a right choice scores
+// with the second the game loop set before the question.
+TEST_F(AnswerTest, ARightChoiceWithTheAnswerHiddenIsWorth200AgainstTheTimer) {
+    program().settings.TimerMode = 1;
+    program().settings.ShowAnswer = 0;
+    AskOneQuestion();
+    program().game.TimerState = 0;
+    program().game.TimeLeft = 1;
+    machine().Keys().Press("1");
+    AnswerQuestion(program());
+    EXPECT_EQ(program().players.Score, 200);
+}
+
+// Each test runs a fresh program on its own script.
+class ScriptedAnswerTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+};
+
+TEST_F(ScriptedAnswerTest, ATimeOutWithoutChoicesPassesTheQuestion) {
+    test::HeadlessProgram run(folder.Path(), "wait 12\nkey SPACE\n");
+    Program& program = run.GetProgram();
+    QuestionSet& questions = program.questions;
+    questions.QuestionLines[1] = "*no choices";
+    questions.QuestionLines[2] = "*";
+    questions.LineCount = 2;
+    IndexQuestions(program);
+    program.settings.TimerMode = 1;
+    program.settings.ShowAnswer = 1;
+    program.settings.QuizMode = 1;
+    program.game.CurrentQuestion = 1;
+    program.game.StageQuestionCount = 1;
+    SetupChoices(program);
+    PresentQuestion(program);
+    const Micros start = run.GetMachine().Time().Now();
+    AnswerQuestion(program);
+    EXPECT_EQ(program.game.StageCorrect, 0);
+    EXPECT_EQ(program.players.Score, 0);
+    // Out after the 11 seconds, without a second spent on showing a correct line.
+    const Micros spent = run.GetMachine().Time().Now() - start;
+    EXPECT_GE(spent, 10 * kMicrosPerSecond);
+    EXPECT_LT(spent, 12 * kMicrosPerSecond);
+}
+
+TEST_F(ScriptedAnswerTest, TheQuitQuestionRestoresTheDefaultPaletteAndNoGoesOn) {
+    test::HeadlessProgram run(folder.Path(), "text n\n");
+    Machine& machine = run.GetMachine();
+    machine.Colours().Set(13, 0x123);
+    ConfirmQuit(run.GetProgram());
+    EXPECT_EQ(machine.Colours().Entry(13), Palette::Default()[13]);
+    EXPECT_EQ(run.GetProgram().shell.ReturnToMenu, 0);
+    // The status panel is drawn again over the question.
+    EXPECT_EQ(machine.Graphics().DotAt(320, 200), 15);
+}
+
+// The slot machine without its picture, or with one longer than its buffer: the spin and the
+// prize work, and the game sees no error.
+TEST_F(ScriptedAnswerTest, TheSlotMachineSpinsWithoutAPictureAndCutsALongOne) {
+    const std::string script = "key SPACE\ntext 1\ntext 2\ntext 3\n";
+    {
+        test::HeadlessProgram run(folder.Path(), script);
+        run.GetProgram().game.ChoiceLimit = 1;
+        SlotMachine(run.GetProgram());
+        EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+        EXPECT_EQ(run.GetProgram().game.ChoiceLimit, 3);
+        EXPECT_EQ(run.GetMachine().Graphics().DotAt(230, 130), 13);
+    }
+    // A block of the picture's size in colour 9 with bytes to spare behind it.
+    GraphicsPlane plane;
+    plane.BoxFill(0, 0, 214, 180, 9);
+    std::vector<std::uint8_t> block = plane.StoreBlock(0, 0, 214, 180);
+    block.resize(block.size() + 5000, 0xFF);
+    std::string file = {'\xFD',
+                        0,
+                        0,
+                        0,
+                        0,
+                        static_cast<char>(block.size() & 0xFF),
+                        static_cast<char>(block.size() >> 8)};
+    file.append(block.begin(), block.end());
+    test::WriteFile(std::filesystem::path(folder.Path()) / "SLOT.GRA", file);
+    test::HeadlessProgram run(folder.Path(), script);
+    SlotMachine(run.GetProgram());
+    EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+    EXPECT_EQ(run.GetMachine().Graphics().DotAt(205, 110), 9);
+    EXPECT_EQ(run.GetMachine().Graphics().DotAt(198, 110), 13);
+}
+
+} // namespace
+} // namespace dxv

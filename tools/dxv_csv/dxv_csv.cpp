@@ -1,0 +1,116 @@
+// dxv-csv IN OUT: a question file (.DAT) to a UTF-8 CSV for spreadsheets, or a CSV (UTF-8 or
+// Shift-JIS) back to a question file, by the names' extensions. Both ways the question file is
+// checked as dxv-check checks it, and nothing is written when an error is found; a question
+// file turned into a CSV and back comes out byte for byte as it was.
+// Exit status: 0 written, 1 an error was found, 2 a file could not be read or written.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "quiz/quiz_check.h"
+#include "quiz/quiz_csv.h"
+#include "quiz/quiz_file.h"
+#include "quiz/quiz_io.h"
+
+namespace {
+
+using namespace dxv::quiz;
+namespace fs = std::filesystem;
+
+std::string Extension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ext;
+}
+
+int Write(const std::string& path, const std::string& bytes) {
+    if (!WriteBytes(path, bytes)) {
+        std::cerr << path << ": cannot be written\n";
+        return kCannotRead;
+    }
+    return kOk;
+}
+
+// The lines a CSV must give back: the settings line and the question lines up to the "*".
+std::vector<std::string> LoadedLines(const File& file) {
+    const auto& lines = file.table.lines;
+    return {lines.begin() + (file.table.hasSettingsLine ? 0 : 1), lines.end()};
+}
+
+int DatToCsv(const std::string& in, const std::string& out, const std::string& bytes) {
+    const File file = ReadFile(bytes);
+    const std::vector<Finding> findings = CheckFile(file, LocationOf(in));
+    for (const Finding& finding : findings) {
+        std::cout << FormatFinding(in, finding) << '\n';
+    }
+    if (HasError(findings)) {
+        return kFoundError;
+    }
+    const std::string csv = ToCsv(file);
+    const std::vector<std::string> back = FromCsv(csv).lines;
+    const std::vector<std::string> loaded = LoadedLines(file);
+    const auto differ = std::mismatch(loaded.begin(), loaded.end(), back.begin(), back.end());
+    if (differ.first != loaded.end() || differ.second != back.end()) {
+        const int index =
+            static_cast<int>(differ.first - loaded.begin()) + (file.table.hasSettingsLine ? 0 : 1);
+        std::cout << FormatFinding(in, {file.table.FileLine(index), Severity::Error,
+                                        "a CSV cannot give this line back as it stands (an "
+                                        "empty last answer or hint, or a character with two "
+                                        "Shift-JIS codes)"})
+                  << '\n';
+        return kFoundError;
+    }
+    return Write(out, csv);
+}
+
+int CsvToDat(const std::string& in, const std::string& out, const std::string& bytes) {
+    const CsvLines csv = FromCsv(bytes);
+    for (const std::string& error : csv.errors) {
+        std::cout << in << ":" << error.substr(0, error.find(':'))
+                  << ": error:" << error.substr(error.find(':') + 1) << '\n';
+    }
+    if (!csv.errors.empty()) {
+        return kFoundError;
+    }
+    const std::string dat = JoinLines(csv.lines);
+    const std::vector<Finding> findings = CheckFile(ReadFile(dat), LocationOf(out));
+    for (Finding finding : findings) {
+        // A finding of the written file is shown at the CSV row its line comes from.
+        if (finding.line >= 1 && finding.line <= static_cast<int>(csv.rows.size())) {
+            finding.line = csv.rows[static_cast<std::size_t>(finding.line - 1)];
+        }
+        std::cout << FormatFinding(in, finding) << '\n';
+    }
+    if (HasError(findings)) {
+        return kFoundError;
+    }
+    return Write(out, dat);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: dxv-csv QUIZ.DAT QUIZ.csv   (or back: dxv-csv QUIZ.csv QUIZ.DAT)\n";
+        return kCannotRead;
+    }
+    const std::string in = argv[1];
+    const std::string out = argv[2];
+    const bool toCsv = Extension(in) == ".DAT" && Extension(out) == ".CSV";
+    const bool toDat = Extension(in) == ".CSV" && Extension(out) == ".DAT";
+    if (!toCsv && !toDat) {
+        std::cerr << "dxv-csv: give a .DAT and a .csv name, in either order\n";
+        return kCannotRead;
+    }
+    const auto bytes = ReadBytes(in);
+    if (!bytes) {
+        std::cerr << in << ": cannot be read\n";
+        return kCannotRead;
+    }
+    return toCsv ? DatToCsv(in, out, *bytes) : CsvToDat(in, out, *bytes);
+}

@@ -1,0 +1,240 @@
+// dxv-makemag: turns a PNG picture into a 16-colour MAG picture for a picture question.
+//
+//   dxv-makemag [options] PICTURE.PNG PICTURE.MAG
+//
+//   --at X,Y              the picture's top-left dot on the screen (default 416,0)
+//   --keep LIST|screen    palette entries that keep the screen's default colours, e.g. 0,7,15;
+//                         "screen": the ten the question screen is drawn in
+//   --transparent RRGGBB  the colour transparent dots take (default AAAAAA, the question
+//                         screen's background colour 15); half-transparent ones are blended
+//   --comment TEXT        the comment stored in the file (UTF-8, stored as Shift-JIS)
+//   --user NAME           the author's name stored in the file (18 Shift-JIS bytes at most)
+//
+// A picture's palette recolours the whole screen while its question is shown: keep the entries
+// the screen uses unless the picture needs them. Any PNG is read; its colours are brought down
+// to 16 of the 4096 the screen shows, exactly when it has 16 or fewer (the same input gives the
+// same file). The picture must lie within (415,0)-(639,250), the area the game clears before
+// the next question. The output is written whole or not at all.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mag/colour_quantiser.h"
+#include "mag/mag_file.h"
+#include "platform/render/png.h"
+#include "platform/sjis.h"
+
+namespace {
+
+using namespace dxv;
+
+// The area the game clears after a picture question.
+constexpr int kAreaLeft = 415;
+constexpr int kAreaTop = 0;
+constexpr int kAreaRight = 639;
+constexpr int kAreaBottom = 250;
+// The colours of the question screen's background, boxes, panel and bars.
+constexpr int kScreenEntries[] = {0, 1, 2, 6, 7, 8, 9, 11, 13, 15};
+
+struct Options {
+    int left = 416;
+    int top = 0;
+    std::array<bool, 16> kept{};
+    Rgb transparent{0xAA, 0xAA, 0xAA};
+    std::string comment;
+    std::string user;
+    std::string input;
+    std::string output;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: dxv-makemag [--at X,Y] [--keep LIST|screen] [--transparent "
+                         "RRGGBB] [--comment TEXT] [--user NAME] PICTURE.PNG PICTURE.MAG\n");
+    return 2;
+}
+
+bool ParseNumber(const std::string& text, int& value, int base = 10) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, base);
+    if (*end != '\0' || number < 0 || number > 0xFFFFFF) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool ParseAt(const std::string& text, Options& options) {
+    const std::size_t comma = text.find(',');
+    return comma != std::string::npos && ParseNumber(text.substr(0, comma), options.left) &&
+           ParseNumber(text.substr(comma + 1), options.top);
+}
+
+bool ParseKeep(const std::string& text, Options& options) {
+    if (text == "screen") {
+        for (const int entry : kScreenEntries) {
+            options.kept[static_cast<std::size_t>(entry)] = true;
+        }
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        int entry = 0;
+        if (!ParseNumber(text.substr(start, comma - start), entry) || entry > 15) {
+            return false;
+        }
+        options.kept[static_cast<std::size_t>(entry)] = true;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ParseColour(const std::string& text, Rgb& colour) {
+    int value = 0;
+    if (text.size() != 6 || !ParseNumber(text, value, 16)) {
+        return false;
+    }
+    colour = Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                 static_cast<std::uint8_t>(value)};
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        bool ok = hasValue;
+        if (word == "--at") {
+            ok = ok && ParseAt(value, options);
+        } else if (word == "--keep") {
+            ok = ok && ParseKeep(value, options);
+        } else if (word == "--transparent") {
+            ok = ok && ParseColour(value, options.transparent);
+        } else if (word == "--comment") {
+            options.comment = sjis::FromUtf8(value);
+        } else if (word == "--user") {
+            options.user = std::string(sjis::CutBytes(sjis::FromUtf8(value), 18));
+        } else if (word.starts_with("--")) {
+            return false;
+        } else {
+            files.push_back(word);
+            continue;
+        }
+        if (!ok) {
+            return false;
+        }
+        ++i;
+    }
+    if (files.size() != 2) {
+        return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Writes through a temporary file beside the output, renamed into place when complete.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    const std::filesystem::path target(path);
+    std::string temporary =
+        (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+        ".dxv-makemag-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    // The new file gets the permissions an ordinary new file gets (or those of the file it
+    // replaces), not the private ones of a temporary file.
+    struct stat st {};
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    }
+    ::fchmod(fd, mode);
+    bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "dxv-makemag: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        if (!ParseOptions(argc, argv, options)) {
+            return Usage();
+        }
+    } catch (const std::invalid_argument&) {
+        return Fail("the comment and the user name must be text Shift-JIS can hold");
+    }
+    std::string png;
+    if (!ReadFile(options.input, png)) {
+        return Fail("cannot read " + options.input);
+    }
+    std::vector<Rgb> pixels;
+    int width = 0;
+    int height = 0;
+    if (!DecodePng(png, pixels, width, height, options.transparent)) {
+        return Fail(options.input + " is not a PNG picture it can read");
+    }
+    const int right = options.left + width - 1;
+    const int bottom = options.top + height - 1;
+    if (options.left < kAreaLeft || options.top < kAreaTop || right > kAreaRight ||
+        bottom > kAreaBottom) {
+        return Fail(options.input + " is " + std::to_string(width) + " x " +
+                    std::to_string(height) + " dots: at " + std::to_string(options.left) + "," +
+                    std::to_string(options.top) +
+                    " it leaves the picture area (415,0)-(639,250), which is 225 x 251 dots");
+    }
+    const QuantisedPicture quantised = Quantise(pixels, options.kept);
+    MagPicture picture;
+    picture.left = options.left;
+    picture.top = options.top;
+    picture.width = width;
+    picture.height = height;
+    picture.palette = quantised.palette;
+    picture.dots = quantised.indexes;
+    if (!WriteWhole(options.output, EncodeMag(picture, options.user, options.comment))) {
+        return Fail("cannot write " + options.output);
+    }
+    return 0;
+}

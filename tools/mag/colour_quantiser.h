@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/composite.h"
+
+namespace dxv {
+
+// A picture brought down to 16 of the 4096 colours.
+struct QuantisedPicture {
+    std::array<std::uint16_t, 16> palette{}; // R*256 + G*16 + B, components 0-15
+    std::vector<std::uint8_t> indexes;       // one palette index a pixel
+};
+
+// Chooses the palette for `pixels` and maps every pixel to the nearest entry. Entries marked
+// in `kept` keep the screen's default colours (pictures may use them too); entries left
+// unused keep theirs as well. A picture of at most as many colours as there are free entries
+// (counting colours a kept entry already holds as free) is kept exactly, at 4 bits a
+// component. The result depends on the pixels alone.
+QuantisedPicture Quantise(const std::vector<Rgb>& pixels, const std::array<bool, 16>& kept);
+
+} // namespace dxv
