@@ -10,7 +10,7 @@
 
 namespace dxv::fuzz {
 
-std::vector<std::string_view> SplitInput(std::string_view input, char separator,
+std::vector<std::string_view> SplitInput(std::string_view input, std::string_view separator,
                                          std::size_t count) {
     std::vector<std::string_view> parts;
     while (parts.size() + 1 < count) {
@@ -19,7 +19,7 @@ std::vector<std::string_view> SplitInput(std::string_view input, char separator,
             break;
         }
         parts.push_back(input.substr(0, at));
-        input.remove_prefix(at + 1);
+        input.remove_prefix(at + separator.size());
     }
     parts.push_back(input);
     parts.resize(count);

@@ -16,7 +16,12 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 }
 
 // The input cut at each `separator` into at most `count` parts; the last holds the rest.
-std::vector<std::string_view> SplitInput(std::string_view input, char separator, std::size_t count);
+std::vector<std::string_view> SplitInput(std::string_view input, std::string_view separator,
+                                         std::size_t count);
+inline std::vector<std::string_view> SplitInput(std::string_view input, char separator,
+                                                std::size_t count) {
+    return SplitInput(input, std::string_view(&separator, 1), count);
+}
 
 // A fresh folder in memory (/dev/shm when there is one), removed with all it holds; one per
 // input, so nothing carries over from one input to the next.

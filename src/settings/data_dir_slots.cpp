@@ -10,7 +10,6 @@ namespace dxv {
 namespace {
 
 constexpr std::size_t kValueColumn = 24;
-constexpr int kAttemptsPerLine = 5;
 
 // The characters of a text, each as its bytes.
 std::vector<std::string> Characters(std::string_view text) {
@@ -75,7 +74,7 @@ DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2) {
     std::size_t slot = 0;
     for (std::string_view line : {line1, line2}) {
         std::size_t start = kValueColumn - 1;
-        for (int attempt = 0; attempt < kAttemptsPerLine && slot < 10; ++attempt) {
+        while (slot < 10) {
             ++slot;
             if (start >= line.size()) {
                 break;
