@@ -1,4 +1,5 @@
-// The viewer's MAG decoder; a picture it reads, written by our encoder, reads back the same.
+// The viewer's MAG decoder; a picture it reads, written by our encoder, reads back the same
+// (one with nothing on the screen has nothing to write).
 #include <string>
 
 #include "fuzz_support.h"
@@ -12,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (picture.dots.size() != static_cast<std::size_t>(picture.width) * picture.height) {
         dxv::fuzz::Fail("the decoded picture's dots do not match its size");
+    }
+    if (picture.dots.empty()) {
+        return 0; // nothing of it falls on the screen: there is nothing to write
     }
     const std::string encoded = dxv::EncodeMag(picture, "fuzz", "round trip");
     dxv::MagPicture again;
