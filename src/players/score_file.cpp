@@ -120,8 +120,8 @@ void ReportWriteFailure(Program& program) {
     program.shell.ErrorFlag = 0;
 }
 
-// The unreadable file the run started with goes to the first free backup name (QUIZ.BAK,
-// then QUIZ.B01 …); false when it could not be moved, so it must not be replaced.
+// The unreadable file the run started with is kept under the first free backup name (QUIZ.BAK,
+// then QUIZ.B01 …); false when it could not be kept, so it must not be replaced.
 bool MoveUnreadableFileAside(Program& program) {
     DosFiles& files = program.machine.Files();
     if (!program.scoreFile.KeepUnreadableFile) {
@@ -137,8 +137,14 @@ bool MoveUnreadableFileAside(Program& program) {
         if (files.Exists(backup)) {
             continue;
         }
+        // A second name (or a copy) first: QUIZ.SCR stays in place until the new file replaces
+        // it. What can be neither linked nor copied, a folder, is moved aside instead.
         program.shell.ErrorFlag = 0;
-        program.Trap([&] { files.Rename(kFileName, backup); });
+        program.Trap([&] { files.KeepCopy(kFileName, backup); });
+        if (program.shell.ErrorFlag != 0 && program.shell.ErrorFlag != err::kFileAlreadyExists) {
+            program.shell.ErrorFlag = 0;
+            program.Trap([&] { files.Rename(kFileName, backup); });
+        }
         program.scoreFile.KeepUnreadableFile = program.shell.ErrorFlag != 0;
         return program.shell.ErrorFlag == 0;
     }

@@ -495,6 +495,28 @@ void DosFiles::Rename(std::string_view from, std::string_view to) {
     }
 }
 
+void DosFiles::KeepCopy(std::string_view from, std::string_view to) {
+    const std::string fromHost = HostName(paths_, from);
+    const std::string toHost = HostName(paths_, to);
+    struct stat st {};
+    if (::lstat(toHost.c_str(), &st) == 0) {
+        throw BasicError(err::kFileAlreadyExists);
+    }
+    if (::link(fromHost.c_str(), toHost.c_str()) == 0) {
+        SyncFolder(ParentFolder(toHost));
+        return;
+    }
+    if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
+        ThrowPathError(errno == ENOENT ? fromHost : toHost);
+    }
+    // The copy is written whole before it takes its name; a failure leaves no part of it.
+    const std::string bytes = ReadWholeFile(fromHost);
+    const int number = FreeFile();
+    Open(number, to, FileMode::Output);
+    Write(number, bytes);
+    Close(number);
+}
+
 std::vector<std::uint8_t> DosFiles::LoadMemoryImage(std::string_view name) const {
     constexpr std::size_t kHeaderSize = 7;
     const std::string bytes = ReadWholeFile(HostName(paths_, name));
