@@ -9,11 +9,17 @@
 
 namespace {
 
+// A row whose field holds a comma (the reader gives such fields for runs of commas) has no
+// form in the file: it is written as it stands and read back otherwise.
+bool Writable(const dxv::RankingRow& row) {
+    return (row.Name + row.ScoreText + row.Date).find(',') == std::string::npos;
+}
+
 bool SameTables(const dxv::PlayerTables& a, const dxv::PlayerTables& b) {
     for (std::size_t i = 1; i <= 5; ++i) {
         const dxv::RankingRow& x = a.Ranking[i];
         const dxv::RankingRow& y = b.Ranking[i];
-        if (x.Name != y.Name || x.ScoreText != y.ScoreText || x.Date != y.Date ||
+        if ((Writable(x) && (x.Name != y.Name || x.ScoreText != y.ScoreText || x.Date != y.Date)) ||
             a.PlayerSlots[i] != b.PlayerSlots[i]) {
             return false;
         }
