@@ -66,6 +66,21 @@ state_of() {
     if [ -f "$1" ]; then cat "$1"; else printf 'absent'; fi
 }
 
+# The hash of a file's state in the old or the new folder, worked out once they are known
+# (remember_states).
+declare -A hashes
+remember_states() {
+    local name state
+    for name in $(names_in "$work/old") $(names_in "$work/new"); do
+        for state in old new; do
+            hashes[$state/$name]=$(state_of "$work/$state/$name" | sha256sum)
+        done
+    done
+}
+hash_of() {
+    printf '%s' "${hashes[$1/$2]:-$(state_of "$work/$1/$2" | sha256sum)}"
+}
+
 names_in() {
     (cd "$1" && find . -type f | sort)
 }
@@ -89,8 +104,7 @@ check_nothing_lost() {
         fi
         local now
         now=$(state_of "$folder/$name" | sha256sum)
-        if [ "$now" != "$(state_of "$work/old/$name" | sha256sum)" ] &&
-            [ "$now" != "$(state_of "$work/new/$name" | sha256sum)" ]; then
+        if [ "$now" != "$(hash_of old "$name")" ] && [ "$now" != "$(hash_of new "$name")" ]; then
             fail "$what" "$name is neither its old nor its new content"
         fi
     done
@@ -153,6 +167,7 @@ lay_out "$work/old"
 play -e trace="$calls"
 cp -a "$work/run/." "$work/new/"
 cp "$work/trace" "$work/whole-trace"
+remember_states
 if diff -r "$work/old" "$work/new" >/dev/null; then
     echo "the flow changes no file: nothing to sweep" >&2
     exit 1
