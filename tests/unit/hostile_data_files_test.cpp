@@ -41,10 +41,11 @@ struct Flow {
 const char kToTheQuestionList[] =
     "key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nsnap 0.5\n";
 
+// A question file that is no plain file is not offered: its folder then holds none.
 const Flow kFlows[] = {
     {"QuestionFile", "picture-question", "DATA/PIC.DAT",
      "key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\n", "",
-     "", 0, ""},
+     "ファイルがありません", 0, ""},
     {"QuizIni", "picture-question", "QUIZ.INI", kToTheQuestionList, "", "QUIZ.INIがありません",
      0, ""},
     {"QuizScr", "picture-question", "QUIZ.SCR", "key RETURN\nsnap 0.5\n", "",
