@@ -242,6 +242,18 @@ int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A stray comma cuts only its own line, as the game reads it: the lines after it keep their
+// places, so the file saved reads back as the settings shown.
+TEST_F(SettingsEditorTest, ACommaInALineCutsOnlyThatLine) {
+    IniFile withComma = ini;
+    withComma.values[2] = "MAGVIEW;,junk";
+    folder.Write("QUIZ.INI", withComma.Text());
+    ASSERT_EQ(Edit(SaveScript()), Ending::Left);
+    IniFile expected = Repacked(ini);
+    expected.values[3] = "0";
+    EXPECT_EQ(Ini(), expected.Text());
+}
+
 TEST_F(SettingsEditorTest, AReadOnlyFolderKeepsTheOldFile) {
     folder.Write("QUIZ.INI", ini.Text());
     const int result = InReadOnlyFolder(folder.Path(), [&] {
