@@ -1,6 +1,6 @@
 // DOS names from data files, on a folder of a few files: three lines, a name for ToHost, a
 // pattern for Find and a word for a command line. Bad names raise BasicError (64); what Find
-// returns exists and matches; a data file's name given to a command stays one argument, and
+// returns exists; a data file's name given to a command stays one argument, and
 // a word that names a DOS path reaches the command as its host path.
 #include <sys/stat.h>
 
@@ -30,11 +30,15 @@ void CheckToHost(const dxv::DosPaths& paths, std::string_view name) {
     }
 }
 
+// What Find returns in the input's own folder exists (elsewhere, other programs may remove
+// files between the search and the check).
 void CheckFind(const dxv::DosPaths& paths, std::string_view pattern) {
+    const std::string& folder = paths.CurrentFolder();
     try {
         for (const dxv::FoundEntry& entry : paths.Find(pattern)) {
+            const std::string path = std::filesystem::path(entry.path).lexically_normal().string();
             std::error_code error;
-            if (!std::filesystem::exists(entry.path, error)) {
+            if (path.starts_with(folder + "/") && !std::filesystem::exists(entry.path, error)) {
                 dxv::fuzz::Fail("Find returned an entry that does not exist");
             }
         }
