@@ -64,6 +64,9 @@ const Flow kFlows[] = {
      "key RETURN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey RETURN\n"
      "text y\nkey RETURN\ntext QUIZ\nkey RETURN\ntext y\nkey RETURN\n",
      "", "not found that's file", 0, "QUIZ_Q"},
+    {"LockSource", "lock-makes-scrambled-copy", "SOURCE.TXT",
+     "text SOURCE.TXT\nkey RETURN\ntext LOCKED.DAT\nkey RETURN\ntext Secret\nkey RETURN\n", "-L",
+     "ﾌｧｲﾙが異常です", 1, "LOCKED.DAT"},
     {"LockedFile", "unlock-restores-items", "LOCKED.DAT",
      "text LOCKED.DAT\nkey RETURN\ntext Secret\nkey RETURN\n", "-U", "ﾌｧｲﾙが異常です", 1,
      "LOCKED.DAT"},
