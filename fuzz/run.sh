@@ -49,9 +49,10 @@ failed=0
 printf '%-16s %12s %8s %8s %s\n' harness executions coverage features failures
 for name in "${names[@]}"; do
     dir="$work/$name"
+    # A log without a figure (a harness that stopped early) shows "?" for it.
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
-    coverage=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
-    features=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
+    coverage=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2 || true)
+    features=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2 || true)
     failures=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
         -o -name 'leak-*' \) | wc -l)
     if [ -z "$executions" ] && [ "$failures" -eq 0 ]; then
