@@ -21,6 +21,7 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
+    clang libclang-rt-14-dev strace
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;

@@ -120,9 +120,16 @@ void ReportWriteFailure(Program& program) {
     program.shell.ErrorFlag = 0;
 }
 
-// The unreadable file the run started with goes to the first free backup name (QUIZ.BAK,
-// then QUIZ.B01 …); false when it could not be moved, so it must not be replaced.
-bool MoveUnreadableFileAside(Program& program) {
+// The backup made of an unreadable file before a save: its name ("" when none was made) and
+// whether the file itself was moved there (a folder), rather than given a second name.
+struct Backup {
+    std::string name;
+    bool moved = false;
+};
+
+// The unreadable file the run started with is kept under the first free backup name (QUIZ.BAK,
+// then QUIZ.B01 …); false when it could not be kept, so it must not be replaced.
+bool KeepUnreadableFile(Program& program, Backup& made) {
     DosFiles& files = program.machine.Files();
     if (!program.scoreFile.KeepUnreadableFile) {
         return true;
@@ -137,19 +144,48 @@ bool MoveUnreadableFileAside(Program& program) {
         if (files.Exists(backup)) {
             continue;
         }
+        // A second name (or a copy) first: QUIZ.SCR stays in place until the new file replaces
+        // it. What can be neither linked nor copied, a folder, is moved aside instead.
         program.shell.ErrorFlag = 0;
-        program.Trap([&] { files.Rename(kFileName, backup); });
-        program.scoreFile.KeepUnreadableFile = program.shell.ErrorFlag != 0;
-        return program.shell.ErrorFlag == 0;
+        program.Trap([&] { files.KeepCopy(kFileName, backup); });
+        if (program.shell.ErrorFlag != 0 && program.shell.ErrorFlag != err::kFileAlreadyExists) {
+            program.shell.ErrorFlag = 0;
+            program.Trap([&] { files.Rename(kFileName, backup); });
+            made.moved = true;
+        }
+        if (program.shell.ErrorFlag != 0) {
+            return false;
+        }
+        made.name = backup;
+        return true;
     }
     return false;
+}
+
+// A save that failed leaves the folder as it found it: the backup made for it goes again.
+void UndoBackup(Program& program, const Backup& made) {
+    if (made.name.empty()) {
+        return;
+    }
+    DosFiles& files = program.machine.Files();
+    const int errorFlag = program.shell.ErrorFlag;
+    program.shell.ErrorFlag = 0;
+    program.Trap([&] {
+        if (made.moved) {
+            files.Rename(made.name, kFileName);
+        } else {
+            files.Kill(made.name);
+        }
+    });
+    program.shell.ErrorFlag = errorFlag;
 }
 
 // Writes the whole file. It replaces the old one only once every line is written; a failure
 // keeps the old file and is reported once.
 void WriteScoreFile(Program& program, const FileLines& lines) {
     DosFiles& files = program.machine.Files();
-    if (!MoveUnreadableFileAside(program)) {
+    Backup backup;
+    if (!KeepUnreadableFile(program, backup)) {
         ReportWriteFailure(program);
         return;
     }
@@ -167,8 +203,11 @@ void WriteScoreFile(Program& program, const FileLines& lines) {
         program.Trap([&] { files.Abandon(number); });
     }
     if (program.shell.ErrorFlag != 0) {
+        UndoBackup(program, backup);
         ReportWriteFailure(program);
+        return;
     }
+    program.scoreFile.KeepUnreadableFile = false;
 }
 
 } // namespace

@@ -10,7 +10,6 @@ namespace dxv {
 namespace {
 
 constexpr std::size_t kValueColumn = 24;
-constexpr int kAttemptsPerLine = 5;
 
 // The characters of a text, each as its bytes.
 std::vector<std::string> Characters(std::string_view text) {
@@ -75,25 +74,18 @@ DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2) {
     std::size_t slot = 0;
     for (std::string_view line : {line1, line2}) {
         std::size_t start = kValueColumn - 1;
-        for (int attempt = 0; attempt < kAttemptsPerLine && slot < 10; ++attempt) {
-            ++slot;
-            if (start >= line.size()) {
-                break;
-            }
+        while (slot < 10 && start < line.size()) {
             const std::size_t separator = line.find(';', start + 1);
             if (separator == std::string_view::npos) {
                 // The reader closes a line that lacks its final ";" (a lone ";" left at the
                 // end is no directory).
                 if (line.back() != ';') {
-                    slots[slot] = std::string(line.substr(start)) + ";";
+                    slots[++slot] = std::string(line.substr(start)) + ";";
                 }
                 break;
             }
-            slots[slot] = std::string(line.substr(start, separator + 1 - start));
+            slots[++slot] = std::string(line.substr(start, separator + 1 - start));
             start = separator + 1;
-            if (start >= line.size()) {
-                break;
-            }
         }
     }
     return slots;

@@ -11,8 +11,9 @@ namespace dxv {
 // line 2.
 using DataDirSlots = std::array<std::string, 11>;
 
-// Takes the directories from lines 1 and 2 as read (values from byte 24): up to five attempts
-// a line, each attempt the next slot, numbered on across both lines. A directory runs to the
+// Takes the directories from lines 1 and 2 as read (values from byte 24): each the next slot,
+// numbered on across both lines up to the tenth, so every directory the game reads (a line may
+// hold more than five) has a slot, and saving unchanged loses none. A directory runs to the
 // next ";" after its first byte; the line ends when nothing follows it, or at an attempt that
 // finds nothing. A last directory without its ";" gets one, as the reader takes it.
 DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2);

@@ -11,6 +11,7 @@
 #include "settings/data_dir_slots.h"
 #include "settings/editor_colours.h"
 #include "settings/settings_entry_box.h"
+#include "settings/settings_file.h"
 #include "shell/program.h"
 #include "ui/windows.h"
 
@@ -124,7 +125,7 @@ bool SettingsEditor::Load() {
     }
     // A short file ends the editor here: the read past its end travels as an error.
     for (int line = 1; line <= kLineCount; ++line) {
-        Line(line) = machine_.Files().ReadItem(file->Number());
+        Line(line) = SettingsItem(machine_.Files().ReadLine(file->Number()));
     }
     file->Close();
     dirs_ = LoadDataDirSlots(lines_[1], lines_[2]);

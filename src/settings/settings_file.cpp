@@ -19,14 +19,6 @@ constexpr int kLineCount = 10;
 constexpr int kValueColumn = 24; // every value starts after its 23-byte label
 constexpr int kMaxDataDirs = 10;
 
-// One line as the settings reader takes it: leading blanks dropped, ended at a comma (a valid
-// file has none; a stray one cuts only its own line).
-std::string SettingsItem(std::string_view line) {
-    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
-    line.remove_prefix(start);
-    return std::string(line.substr(0, line.find(',')));
-}
-
 // The `length` bytes from 1-based `column`; fewer, or none, past the end of the line.
 std::string_view Mid(std::string_view line, std::size_t column, std::size_t length) {
     if (column > line.size()) {
@@ -96,6 +88,12 @@ void ShowMissingFile(Program& program) {
 }
 
 } // namespace
+
+std::string SettingsItem(std::string_view line) {
+    const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+    line.remove_prefix(start);
+    return std::string(line.substr(0, line.find(',')));
+}
 
 int SettingValue(std::string_view text) {
     const double value = std::round(Val(text));

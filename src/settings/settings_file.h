@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace dxv {
@@ -12,6 +13,11 @@ struct Program;
 // stops the background music as the file says. A missing file is shown over the screen as it
 // stands, and ReturnToMenu is set to 1 with the other settings left as they were.
 void ReadSettings(Program& program);
+
+// One line of QUIZ.INI as the settings are taken from it: leading blanks dropped, ended at a
+// comma (a valid file has none; a stray one cuts only its own line). The editor reads the file
+// this way too, so what it saves reads back as the settings it showed.
+std::string SettingsItem(std::string_view line);
 
 // A setting's value as a whole number: the decimal number `text` starts with (blanks ignored,
 // no number is 0), rounded, and held inside the range of an int.

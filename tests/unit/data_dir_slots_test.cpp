@@ -46,7 +46,7 @@ TEST(NormaliseDataDirTest, GivesEachEntryItsStoredForm) {
     }
 }
 
-TEST(LoadDataDirSlotsTest, TakesFiveAttemptsALineNumberedOnAcrossBothLines) {
+TEST(LoadDataDirSlotsTest, TakesEachDirectoryIntoTheNextSlotAcrossBothLines) {
     struct Case {
         const char* name;
         std::string line1;
@@ -58,10 +58,10 @@ TEST(LoadDataDirSlotsTest, TakesFiveAttemptsALineNumberedOnAcrossBothLines) {
          kLabel1 + "A:\\D\\;B:\\Q\\;",
          kLabel2 + "C:\\Q\\;",
          {"A:\\D\\;", "B:\\Q\\;", "C:\\Q\\;", "", "", "", "", "", "", ""}},
-        {"empty line 1 keeps slot 1 free",
+        {"an empty line 1 takes no slot",
          kLabel1,
-         kLabel2 + "C:\\Q\\;",
-         {"", "C:\\Q\\;", "", "", "", "", "", "", "", ""}},
+         kLabel2 + "1;2;3;4;5;6;7;8;9;10;",
+         {"1;", "2;", "3;", "4;", "5;", "6;", "7;", "8;", "9;", "10;"}},
         {"label without its blank",
          kLabel1.substr(0, 22),
          kLabel2.substr(0, 22),
@@ -74,10 +74,14 @@ TEST(LoadDataDirSlotsTest, TakesFiveAttemptsALineNumberedOnAcrossBothLines) {
          kLabel1 + "A:\\X\\;;",
          kLabel2,
          {"A:\\X\\;", "", "", "", "", "", "", "", "", ""}},
-        {"six on a line keep five",
+        {"six on a line keep all six",
          kLabel1 + "1;2;3;4;5;6;",
          kLabel2 + "7;",
-         {"1;", "2;", "3;", "4;", "5;", "7;", "", "", "", ""}},
+         {"1;", "2;", "3;", "4;", "5;", "6;", "7;", "", "", ""}},
+        {"eleven keep ten",
+         kLabel1 + "1;2;3;4;5;6;7;8;",
+         kLabel2 + "9;10;11;",
+         {"1;", "2;", "3;", "4;", "5;", "6;", "7;", "8;", "9;", "10;"}},
         {"five and five",
          kLabel1 + "1;2;3;4;5;",
          kLabel2 + "6;7;8;9;10;",

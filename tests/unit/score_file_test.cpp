@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,24 @@ TEST_F(ScoreFileTest, AnUnreadableFileGoesToTheFirstFreeBackupNameBeforeTheFirst
     // Only the first save moves a file aside.
     SaveScoreFile(program);
     EXPECT_FALSE(folder.Has("QUIZ.B02"));
+}
+
+// A file past what a whole-file read takes cannot be read; its backup is a second name made
+// before the save (the kill sweep checks that QUIZ.SCR is there at every moment).
+TEST_F(ScoreFileTest, AnUnreadableFileKeepsItsNameUntilTheNewOneReplacesIt) {
+    folder.Write("QUIZ.SCR", "");
+    std::filesystem::resize_file(folder / "QUIZ.SCR", (std::uintmax_t{64} << 20) + 1);
+    test::HeadlessProgram run(folder.Path(), "");
+    Program& program = run.GetProgram();
+    LoadScoreFile(program);
+    ASSERT_TRUE(program.scoreFile.KeepUnreadableFile);
+    program.players.PlayerSlots[1] = "Taro";
+    SaveScoreFile(program);
+    EXPECT_EQ(program.shell.ErrorFlag, 0);
+    EXPECT_EQ(std::filesystem::file_size(folder / "QUIZ.BAK"),
+              (std::uintmax_t{64} << 20) + 1);
+    EXPECT_EQ(folder.Read("QUIZ.SCR"),
+              Lines({",,", ",,", ",,", ",,", ",,", "Taro", "", "", "", ""}));
 }
 
 TEST_F(ScoreFileTest, SavingCompactsTheSlotsInTheirOrder) {

@@ -1,9 +1,13 @@
 // The settings editor driven by an input script on a fresh program, as the main menu starts it.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -214,19 +218,53 @@ std::string SaveScript() {
     return Down(1, 4) + "key RETURN\ntext 0\nkey RETURN\n" + Down(5, 11) + kSave + "key SPACE\n";
 }
 
+// Runs `body` in a child process that sees `folder` read-only: mounted so in a private mount
+// namespace when this user may write anywhere (root, as on CI), else through its mode. The
+// child's exit status: `body`'s result, or 2 when the folder could not be made read-only.
+int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body) {
+    ::chmod(folder.c_str(), 0555);
+    const bool modeStopsWrites = ::access(folder.c_str(), W_OK) != 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!modeStopsWrites &&
+            (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                     nullptr) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(folder.c_str(), 0755);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A stray comma cuts only its own line, as the game reads it: the lines after it keep their
+// places, so the file saved reads back as the settings shown.
+TEST_F(SettingsEditorTest, ACommaInALineCutsOnlyThatLine) {
+    IniFile withComma = ini;
+    withComma.values[2] = "MAGVIEW;,junk";
+    folder.Write("QUIZ.INI", withComma.Text());
+    ASSERT_EQ(Edit(SaveScript()), Ending::Left);
+    IniFile expected = Repacked(ini);
+    expected.values[3] = "0";
+    EXPECT_EQ(Ini(), expected.Text());
+}
+
 TEST_F(SettingsEditorTest, AReadOnlyFolderKeepsTheOldFile) {
     folder.Write("QUIZ.INI", ini.Text());
-    ::chmod(folder.Path().c_str(), 0555);
-    const bool writable = ::access(folder.Path().c_str(), W_OK) == 0;
-    if (writable) {
-        ::chmod(folder.Path().c_str(), 0755);
-        GTEST_SKIP() << "this user may write into any folder";
-    }
-    const Ending ending = Edit(SaveScript());
-    ::chmod(folder.Path().c_str(), 0755);
-    ASSERT_EQ(ending, Ending::Left);
-    EXPECT_NE(Screen().find("not found QUIZ.INI file"), std::string::npos);
+    const int result = InReadOnlyFolder(folder.Path(), [&] {
+        const bool told = Edit(SaveScript()) == Ending::Left &&
+                          Screen().find("not found QUIZ.INI file") != std::string::npos;
+        return told ? 0 : 1;
+    });
+    ASSERT_NE(result, 2) << "the folder could not be mounted read-only";
+    EXPECT_EQ(result, 0) << "the editor did not end with its message";
     EXPECT_EQ(Ini(), ini.Text());
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"QUIZ.INI"});
 }
 
 TEST_F(SettingsEditorTest, AFailedWriteKeepsTheOldFile) {

@@ -126,8 +126,14 @@ if [ -z "$display" ]; then
 fi
 
 status=0
+# A sanitized build's settings pass through (its report folder is open to every user).
+sanitizer_settings=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && sanitizer_settings+=("$name=${!name}")
+done
 env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$temp/runtime" \
     DISPLAY=":$display" XMODIFIERS=@im=fcitx SDL_IM_MODULE=fcitx LANG=C.UTF-8 \
+    "${sanitizer_settings[@]}" \
     "${as_user[@]}" timeout 120 dbus-run-session -- bash "$temp/session.sh" "$temp" || status=$?
 
 screen=$temp/run/screen.txt

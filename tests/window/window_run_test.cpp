@@ -250,7 +250,8 @@ TEST_F(WindowRun, FullScreenAndBackKeepsTheScaleAndTheRowUnderThePointer) {
 std::string RunFromATerminal(const std::vector<std::string>& argv,
                              std::vector<std::string> settings, const std::string& folder,
                              const fs::path& ready, int& status) {
-    for (const char* name : {"PATH", "HOME"}) {
+    // A sanitized build's settings too (the leak check is off for the program in a window).
+    for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) {
             settings.push_back(std::string(name) + "=" + value);
         }

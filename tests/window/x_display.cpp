@@ -18,11 +18,11 @@ namespace dxv::test {
 
 namespace {
 
-// Starts `argv` with `settings` (and PATH and HOME) in `folder`; `quiet` sends its standard
-// error to /dev/null.
+// Starts `argv` with `settings` (and PATH, HOME and a sanitized build's settings) in
+// `folder`; `quiet` sends its standard error to /dev/null.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> settings,
             const std::string& folder, bool quiet = false) {
-    for (const char* name : {"PATH", "HOME"}) {
+    for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) {
             settings.push_back(std::string(name) + "=" + value);
         }

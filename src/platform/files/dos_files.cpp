@@ -1,11 +1,14 @@
 #include "platform/files/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -47,14 +50,63 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
+// Temporary files are named ".dxv-<process id>-<16 hex digits>.tmp".
+constexpr char kTemporaryPrefix[] = ".dxv-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+// The process that made a temporary file of ours, or 0 when `name` is not one.
+pid_t TemporaryOwner(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+        return 0;
+    }
+    name.remove_prefix(sizeof kTemporaryPrefix - 1);
+    name.remove_suffix(sizeof kTemporarySuffix - 1);
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != 16 ||
+        name.find_first_not_of("0123456789abcdef", dash + 1) != std::string_view::npos) {
+        return 0;
+    }
+    pid_t owner = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, owner);
+    return error == std::errc() && end == name.data() + dash ? owner : 0;
+}
+
+// Deletes the temporary files in `folder` that runs killed before they could clean up left
+// behind: those whose process is gone. A live run's are never touched.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// Makes a rename in `folder` last: the folder's entry is written out as its file's data was.
+// A folder that cannot be synced (some file systems refuse) leaves the rename as it stands.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 // Creates a temporary file in `folder` under a name no existing file has (O_EXCL), so a
 // user's file is never touched.
 int CreateTemporary(const std::string& folder, std::string& path) {
     static std::mt19937_64 generator{std::random_device{}()};
+    RemoveAbandonedTemporaries(folder);
     for (;;) {
-        char name[40];
-        std::snprintf(name, sizeof name, ".dxv-%016llx.tmp",
-                      static_cast<unsigned long long>(generator()));
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%ld-%016llx%s", kTemporaryPrefix,
+                      static_cast<long>(::getpid()), static_cast<unsigned long long>(generator()),
+                      kTemporarySuffix);
         path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -129,6 +181,7 @@ struct DosFiles::OpenFile {
                 ThrowPathError(hostPath);
             }
             tempPath.clear();
+            SyncFolder(ParentFolder(hostPath));
             tempMark.Clear();
         }
     }
@@ -440,6 +493,28 @@ void DosFiles::Rename(std::string_view from, std::string_view to) {
     if (::rename(fromHost.c_str(), toHost.c_str()) != 0) {
         ThrowPathError(toHost);
     }
+}
+
+void DosFiles::KeepCopy(std::string_view from, std::string_view to) {
+    const std::string fromHost = HostName(paths_, from);
+    const std::string toHost = HostName(paths_, to);
+    struct stat st {};
+    if (::lstat(toHost.c_str(), &st) == 0) {
+        throw BasicError(err::kFileAlreadyExists);
+    }
+    if (::link(fromHost.c_str(), toHost.c_str()) == 0) {
+        SyncFolder(ParentFolder(toHost));
+        return;
+    }
+    if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {
+        ThrowPathError(errno == ENOENT ? fromHost : toHost);
+    }
+    // The copy is written whole before it takes its name; a failure leaves no part of it.
+    const std::string bytes = ReadWholeFile(fromHost);
+    const int number = FreeFile();
+    Open(number, to, FileMode::Output);
+    Write(number, bytes);
+    Close(number);
 }
 
 std::vector<std::uint8_t> DosFiles::LoadMemoryImage(std::string_view name) const {

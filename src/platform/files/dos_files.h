@@ -68,6 +68,10 @@ public:
     bool Exists(std::string_view name) const;
     // Renames a file (for the program's own replace-by-rename steps).
     void Rename(std::string_view from, std::string_view to);
+    // Gives the file `from` the second name `to` (a hard link), or where the file system has
+    // none, makes `to` a whole copy of it: `from` stays in place throughout. 58 when `to`
+    // exists.
+    void KeepCopy(std::string_view from, std::string_view to);
 
     // A memory-image file: marker byte, segment, offset and length words, then the data. Returns
     // the data (its length from the header, cut to what the file holds).

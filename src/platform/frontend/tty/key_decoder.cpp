@@ -1,5 +1,6 @@
 #include "platform/frontend/tty/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,7 @@ struct Step {
     Result result = Result::Done;
     std::size_t length = 0;
     std::optional<TerminalInput> input; // none: the bytes are dropped
+    bool overlong = false; // a sequence too long to be a key: the rest of it is dropped too
 };
 
 Step Done(std::size_t length, std::optional<TerminalInput> input = std::nullopt) {
@@ -161,16 +163,21 @@ Step DecodeCsi(std::string_view bytes) {
         const int code = value(3);
         return Done(6, MouseInput(code, value(4), value(5), (code & 3) == 3));
     }
+    // The scan stops at the longest known length, so what is dropped of an overlong sequence
+    // does not depend on how much of it has arrived.
+    const std::size_t end = std::min(bytes.size(), kLongestSequence);
     std::size_t i = 2;
-    while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
+    while (i < end && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
         ++i;
     }
     const std::string_view params = bytes.substr(2, i - 2);
-    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
+    while (i < end && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
         ++i;
     }
-    if (i >= kLongestSequence) {
-        return Done(i);
+    if (i == kLongestSequence) {
+        Step step = Done(i);
+        step.overlong = true;
+        return step;
     }
     if (i == bytes.size()) {
         return Incomplete();
@@ -269,6 +276,14 @@ Step DecodeOne(std::string_view bytes) {
 void KeyDecoder::Decode(std::vector<TerminalInput>& out, bool flushing) {
     std::size_t pos = 0;
     while (pos < pending_.size()) {
+        if (droppingOverlong_) {
+            const auto byte = static_cast<unsigned char>(pending_[pos]);
+            if (byte >= 0x20 && byte <= 0x3F) {
+                ++pos;
+                continue;
+            }
+            droppingOverlong_ = false;
+        }
         const std::string_view rest = std::string_view(pending_).substr(pos);
         Step step = DecodeOne(rest);
         if (step.result == Step::Result::Incomplete) {
@@ -281,6 +296,7 @@ void KeyDecoder::Decode(std::vector<TerminalInput>& out, bool flushing) {
         if (step.input) {
             out.push_back(std::move(*step.input));
         }
+        droppingOverlong_ = step.overlong;
         pos += step.length;
     }
     pending_.erase(0, pos);
@@ -296,6 +312,7 @@ std::vector<TerminalInput> KeyDecoder::Feed(std::string_view bytes) {
 std::vector<TerminalInput> KeyDecoder::Flush() {
     std::vector<TerminalInput> out;
     Decode(out, true);
+    droppingOverlong_ = false;
     return out;
 }
 

@@ -56,6 +56,8 @@ private:
     void Decode(std::vector<TerminalInput>& out, bool flushing);
 
     std::string pending_;
+    // Inside a sequence too long to be a key: its parameter bytes are dropped as they come.
+    bool droppingOverlong_ = false;
 };
 
 } // namespace dxv
