@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -430,12 +431,16 @@ TEST_F(TmuxTest, LockLeavesItsLastMessageOnTheShellScreen) {
         << tmux.Capture();
 }
 
-// Waits until the probe's report ends with `line`.
-bool WaitForReport(const fs::path& report, const std::string& line) {
+// Waits until the probe's report holds `line` at or after line `from` (0-based), and moves
+// `from` past it: the probe writes each change of state, and the next may follow at once.
+bool WaitForReport(const fs::path& report, const std::string& line, std::size_t& from) {
     for (auto start = std::chrono::steady_clock::now();
          std::chrono::steady_clock::now() - start < kPatience; std::this_thread::sleep_for(20ms)) {
         const std::vector<std::string> lines = Lines(ReadWhole(report));
-        if (!lines.empty() && lines.back() == line) {
+        const auto found = std::find(lines.begin() + static_cast<long>(std::min(from, lines.size())),
+                                     lines.end(), line);
+        if (found != lines.end()) {
+            from = static_cast<std::size_t>(found - lines.begin()) + 1;
             return true;
         }
     }
@@ -459,18 +464,19 @@ TEST_F(TmuxTest, MouseMotionMovesThePointerByTheDifferences) {
 
     // The first report places the pointer: the middle of column 21, row 6.
     tmux.SendKeys({"-l", MotionAt(21, 6)});
-    ASSERT_TRUE(WaitForReport(report, "164 88 0 0")) << ReadWhole(report);
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForReport(report, "164 88 0 0", seen)) << ReadWhole(report);
     tmux.SendKeys({"-l", MotionAt(24, 8)}); // 3 columns right, 2 rows down
-    ASSERT_TRUE(WaitForReport(report, "188 120 0 0")) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "188 120 0 0", seen)) << ReadWhole(report);
     tmux.SendKeys({"p"}); // the program puts it at 200, 100
-    ASSERT_TRUE(WaitForReport(report, "200 100 0 0")) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "200 100 0 0", seen)) << ReadWhole(report);
     tmux.SendKeys({"-l", MotionAt(25, 7)}); // 1 column right, 1 row up: from the placed dot
-    ASSERT_TRUE(WaitForReport(report, "208 84 0 0")) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "208 84 0 0", seen)) << ReadWhole(report);
     const std::string cell = std::to_string(25 + kLeft) + ";" + std::to_string(7 + kTop);
     tmux.SendKeys({"-l", "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m"});
-    ASSERT_TRUE(WaitForReport(report, "208 84 -1 0")) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "208 84 -1 0", seen)) << ReadWhole(report);
     // The next read sees the button up again.
-    ASSERT_TRUE(WaitForReport(report, "208 84 0 0")) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "208 84 0 0", seen)) << ReadWhole(report);
 
     tmux.SendKeys({"Enter"});
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
