@@ -17,14 +17,6 @@ printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$game/QUIZ.SCR
 # (the snap is written once it does).
 printf 'key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nsnap %s\nwait 120\nkey ESC\n' \
     "$temp/question.txt" >"$temp/input"
-wait_for_question() {
-    for _ in $(seq 200); do
-        [ -s "$temp/question.txt" ] && return 0
-        sleep 0.1
-    done
-    echo "the question never came up" >&2
-    exit 1
-}
 
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 measure() {
@@ -37,7 +29,7 @@ measure() {
 }
 
 DXV_INPUT=$temp/input start_dxv
-wait_for_question
+wait_for_file "$temp/question.txt"
 sleep 1
 measure "$dxv_pid" window
 kill "$dxv_pid" 2>/dev/null && wait "$dxv_pid" 2>/dev/null
@@ -47,7 +39,7 @@ tm() { tmux -S "$temp/tmux-socket" -f /dev/null "$@"; }
 tm new-session -d -s bench -x 100 -y 30 -c "$game" \
     "env DXV_FRONTEND=tty DXV_INPUT='$temp/input' DXV_FONT_ROM='$rom' '$(cd "$(dirname "$dxv")" && pwd)/dxv'; exec cat"
 rm -f "$temp/question.txt"
-wait_for_question
+wait_for_file "$temp/question.txt"
 sleep 1
 shell=$(tm display-message -p -t bench '#{pane_pid}')
 pid=$(ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1)
