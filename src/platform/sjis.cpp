@@ -8,13 +8,33 @@ namespace dxv::sjis {
 
 namespace {
 
-// One conversion through iconv. `strict`: fail on the first bad sequence, otherwise replace it.
-std::string Convert(const char* to, const char* from, std::string_view in, bool strict,
-                    std::string_view replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+// An iconv descriptor for one direction. Opening one loads its tables, which costs far more
+// than converting a short text, so each thread keeps one per direction.
+class Descriptor {
+public:
+    Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        }
     }
+    ~Descriptor() { iconv_close(cd_); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    // The descriptor in its initial state.
+    iconv_t Fresh() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// One conversion through iconv. `strict`: fail on the first bad sequence, otherwise replace it.
+std::string Convert(Descriptor& descriptor, const char* from, std::string_view in, bool strict,
+                    std::string_view replacement) {
+    iconv_t cd = descriptor.Fresh();
     std::string out;
     char buffer[256];
     char* inPtr = const_cast<char*>(in.data());
@@ -28,7 +48,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
             continue;
         }
         if (strict) {
-            iconv_close(cd);
             throw std::invalid_argument("text not representable: " + std::string(in));
         }
         // Skip one bad unit: a whole double-byte pair when it starts one, else one byte.
@@ -41,7 +60,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
         inLeft -= skip;
         out.append(replacement);
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -75,11 +93,13 @@ std::string_view CutBytes(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string FromUtf8(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, true, "");
+    thread_local Descriptor descriptor("CP932", "UTF-8");
+    return Convert(descriptor, "UTF-8", utf8, true, "");
 }
 
 std::string ToUtf8(std::string_view cp932) {
-    return Convert("UTF-8", "CP932", cp932, false, "\xEF\xBF\xBD");
+    thread_local Descriptor descriptor("UTF-8", "CP932");
+    return Convert(descriptor, "CP932", cp932, false, "\xEF\xBF\xBD");
 }
 
 } // namespace dxv::sjis
