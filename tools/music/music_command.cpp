@@ -104,7 +104,7 @@ int main() {
         return 2;
     }
     dxv::music::Request request;
-    if constexpr (kKind != dxv::music::Request::Kind::Stop) {
+    if (kKind != dxv::music::Request::Kind::Stop) {
         const std::optional<std::vector<std::string>> lines =
             TuneLines(ReadPieceFile().value_or(kBuiltInPiece));
         if (!lines) {
