@@ -50,8 +50,9 @@ key RETURN
 key RETURN
 )";
 
-// Far longer than ten stages or a continuous game of timed-out questions take.
-const char* const kLetTimeRunOut = R"(wait 3600
+// Three times the longest bundled game of timed-out questions (KEISAN.DAT's twenty, under
+// 300 s); not much more, as every idle second at the ranking is a hundred trapped mouse reads.
+const char* const kLetTimeRunOut = R"(wait 900
 snap ranking.txt
 )";
 
