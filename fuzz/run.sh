@@ -3,9 +3,10 @@
 # once (FUZZ_JOBS at a time, if set). New inputs are kept in build-fuzz/fuzz-work/<name>/;
 # a failing input lands there as crash-*, timeout-* or oom-*: fix it, then keep it in
 # fuzz/regressions/<name>/. Prints executions, coverage and failures per harness; fails when
-# any harness found one.
-#   fuzz/run.sh 30            # the short run
-#   fuzz/run.sh 3600          # the long run
+# any harness found one. With FUZZ_MERGE=1 the inputs that reached new coverage are then added
+# to the seeds in fuzz/corpus/<name>/.
+#   fuzz/run.sh 30                  # the short run
+#   FUZZ_MERGE=1 fuzz/run.sh 3600   # the long run
 #   FUZZ_ONLY=tune fuzz/run.sh 60
 set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS}
@@ -25,12 +26,16 @@ for fuzzer in "$build"/fuzz/*_fuzzer; do
     names+=("$name")
 done
 
+# The limits of every run and merge: a hang, a huge claimed size or a leak fails.
+fuzz_limits="-timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=2048"
+
 run_one() {
-    local name=$1 dir="$work/$1"
+    local name=$1 dir="$work/$1" limits
+    read -ra limits <<<"$fuzz_limits"
     mkdir -p "$dir/corpus"
     rm -f "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/leak-*
-    local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560
-        -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/")
+    local options=(-max_total_time="$seconds" "${limits[@]}" -print_final_stats=1
+        -artifact_prefix="$dir/")
     if [ -f "$source_dir/fuzz/$name.dict" ]; then
         options+=(-dict="$source_dir/fuzz/$name.dict")
     fi
@@ -41,8 +46,17 @@ run_one() {
     "$build/fuzz/${name}_fuzzer" "${options[@]}" "$dir/corpus" "${seeds[@]}" >"$dir/log" 2>&1 || true
 }
 
-export -f run_one
-export seconds work build source_dir
+merge_one() {
+    local name=$1 limits
+    read -ra limits <<<"$fuzz_limits"
+    # The fewest inputs that reach the same coverage, each cut to 32 KiB so that the seeds stay
+    # small (the hostile seeds that need more are written by hand).
+    "$build/fuzz/${name}_fuzzer" -set_cover_merge=1 -max_len=32768 "${limits[@]}" \
+        "$source_dir/fuzz/corpus/$name" "$work/$name/corpus" >"$work/$name/merge-log" 2>&1
+}
+
+export -f run_one merge_one
+export seconds work build source_dir fuzz_limits
 printf '%s\n' "${names[@]}" | xargs -P "${FUZZ_JOBS:-${#names[@]}}" -I{} bash -c 'run_one {}'
 
 failed=0
@@ -65,4 +79,9 @@ for name in "${names[@]}"; do
         echo "  see $dir/log" >&2
     fi
 done
+if [ "$failed" -eq 0 ] && [ -n "${FUZZ_MERGE:-}" ]; then
+    printf '%s\n' "${names[@]}" | xargs -P "${FUZZ_JOBS:-${#names[@]}}" -I{} bash -c 'merge_one {}'
+    git -C "$source_dir" status --short --untracked-files=all -- fuzz/corpus | wc -l |
+        xargs printf 'seeds added: %s\n'
+fi
 exit $failed
