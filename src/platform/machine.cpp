@@ -290,7 +290,15 @@ int Machine::RunCommand(std::string_view commandLine) {
 }
 
 int Machine::Shutdown(int status) {
-    files_.CloseAll();
+    // The end writes every file still open, as END does. One that cannot be written keeps what
+    // stood under its name; the run then fails rather than ending in a crash.
+    try {
+        files_.CloseAll();
+    } catch (const BasicError& error) {
+        std::fprintf(stderr, "dxv: a file open at the end could not be written (error %d)\n",
+                     error.code());
+        status = status != 0 ? status : 1;
+    }
     if (frontend_ != nullptr) {
         try {
             frontend_->Finish(*this, status);

@@ -6,6 +6,7 @@
 #include "platform/frontend/frontend.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
+#include "../support/temp_folder.h"
 
 namespace dxv {
 namespace {
@@ -202,6 +203,23 @@ TEST_F(MachineTest, TimeAndDateStrings) {
     clocked.Delay(3);
     EXPECT_EQ(clocked.TimeText(), "00:00:01");
     EXPECT_EQ(clocked.DateText(), "01-01-2027");
+}
+
+// Files still open at the end are written then. One that cannot be keeps what stood under its
+// name, the others are written all the same, and the run fails instead of crashing.
+TEST(MachineShutdownTest, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
+    test::TempFolder folder;
+    Machine machine{MakeVirtualClock({}), DosPaths(folder.Path())};
+    machine.Files().Open(1, "LOST.TXT", FileMode::Output);
+    machine.Files().Write(1, "new");
+    machine.Files().Open(2, "KEPT.TXT", FileMode::Output);
+    machine.Files().Write(2, "kept");
+    folder.MakeFolder("LOST.TXT"); // a folder in its place cannot be replaced by a file
+    folder.Write("LOST.TXT/OLD", "old");
+
+    EXPECT_EQ(machine.Shutdown(0), 1);
+    EXPECT_EQ(folder.Read("LOST.TXT/OLD"), "old");
+    EXPECT_EQ(folder.Read("KEPT.TXT"), "kept");
 }
 
 } // namespace
