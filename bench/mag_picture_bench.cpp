@@ -6,7 +6,7 @@
 #include "game/mag_picture.h"
 #include "mag/mag_file.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace {
 

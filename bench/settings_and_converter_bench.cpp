@@ -10,7 +10,7 @@
 #include "converter/question_file_converter.h"
 #include "gen/line_edit.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace {
 

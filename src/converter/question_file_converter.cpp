@@ -4,7 +4,7 @@
 
 #include "platform/files/scoped_file.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

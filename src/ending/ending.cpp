@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "game/screen_text.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "title/title_screen.h"
+#include "ui/screen_text.h"
 #include "ui/windows.h"
 
 namespace dxv {

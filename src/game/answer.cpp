@@ -8,14 +8,14 @@
 #include "game/game_end.h"
 #include "game/hint.h"
 #include "game/music.h"
-#include "game/screen_text.h"
 #include "game/stage_result.h"
 #include "game/status_panel.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
 #include "players/front_end_toggle.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 #include "ui/windows.h"
 
 namespace dxv {

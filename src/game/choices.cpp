@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

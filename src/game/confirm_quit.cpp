@@ -1,10 +1,10 @@
 #include "game/confirm_quit.h"
 
-#include "game/screen_text.h"
 #include "game/status_panel.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 #include "ui/windows.h"
 
 namespace dxv {

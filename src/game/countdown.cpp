@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/status_panel.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

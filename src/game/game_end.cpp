@@ -2,7 +2,7 @@
 
 #include "players/ranking.h"
 #include "players/score_file.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

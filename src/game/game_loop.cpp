@@ -6,8 +6,8 @@
 #include "game/status_panel.h"
 #include "platform/sjis.h"
 #include "players/ranking.h"
+#include "program/program.h"
 #include "questions/question_file.h"
-#include "shell/program.h"
 
 namespace dxv {
 

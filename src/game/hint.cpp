@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

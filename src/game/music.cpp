@@ -1,6 +1,6 @@
 #include "game/music.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

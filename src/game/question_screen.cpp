@@ -6,11 +6,11 @@
 #include "game/choices.h"
 #include "game/layout.h"
 #include "game/mag_picture.h"
-#include "game/screen_text.h"
 #include "game/status_panel.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 
 namespace dxv {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/screen_text.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 #include "ui/windows.h"
 
 namespace dxv {

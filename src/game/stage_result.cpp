@@ -6,12 +6,12 @@
 #include "ending/ending.h"
 #include "game/game_end.h"
 #include "game/music.h"
-#include "game/screen_text.h"
 #include "game/slot_machine.h"
 #include "game/status_panel.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 #include "ui/windows.h"
 
 namespace dxv {

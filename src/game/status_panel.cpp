@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/screen_text.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "ui/screen_text.h"
 
 namespace dxv {
 

@@ -1,6 +1,6 @@
 #include "gen/find_file.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

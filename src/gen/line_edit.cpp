@@ -6,7 +6,7 @@
 #include "gen/character_width.h"
 #include "gen/front_end.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

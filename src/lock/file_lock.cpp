@@ -7,8 +7,8 @@
 #include "platform/files/text_reader.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "program/program.h"
+#include "program/program_end.h"
 
 namespace dxv {
 

@@ -1,6 +1,6 @@
 #include "mouse/mouse.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

@@ -1,6 +1,6 @@
 #include "players/front_end_toggle.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 

@@ -5,7 +5,7 @@
 #include "players/front_end_toggle.h"
 #include "players/score_file.h"
 #include "players/yes_no_reply.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/list_chooser.h"
 #include "ui/windows.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/windows.h"
 
 namespace dxv {

@@ -7,9 +7,9 @@
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
 #include "players/yes_no_reply.h"
-#include "questions/split_fields.h"
-#include "shell/program.h"
-#include "shell/startup.h"
+#include "program/program.h"
+#include "program/program_end.h"
+#include "program/split_fields.h"
 #include "ui/windows.h"
 
 namespace dxv {

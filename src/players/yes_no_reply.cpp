@@ -1,7 +1,7 @@
 #include "players/yes_no_reply.h"
 
 #include "mouse/mouse.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/windows.h"
 
 namespace dxv {

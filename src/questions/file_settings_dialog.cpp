@@ -2,7 +2,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/windows.h"
 
 namespace dxv {

@@ -1,11 +1,11 @@
 #include "questions/question_file.h"
 
 #include "platform/sjis.h"
+#include "program/program.h"
+#include "program/split_fields.h"
 #include "questions/file_settings_dialog.h"
 #include "questions/question_text.h"
-#include "questions/split_fields.h"
 #include "settings/settings_file.h"
-#include "shell/program.h"
 
 namespace dxv {
 

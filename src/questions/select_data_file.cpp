@@ -5,7 +5,7 @@
 #include "gen/find_file.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/list_chooser.h"
 #include "ui/windows.h"
 

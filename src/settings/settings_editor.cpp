@@ -8,11 +8,11 @@
 #include "platform/files/scoped_file.h"
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
+#include "program/program.h"
 #include "settings/data_dir_slots.h"
 #include "settings/editor_colours.h"
 #include "settings/settings_entry_box.h"
 #include "settings/settings_file.h"
-#include "shell/program.h"
 #include "ui/windows.h"
 
 namespace dxv {

@@ -2,8 +2,8 @@
 
 #include "gen/line_edit.h"
 #include "platform/sjis.h"
+#include "program/program.h"
 #include "settings/editor_colours.h"
-#include "shell/program.h"
 
 namespace dxv {
 

@@ -5,8 +5,8 @@
 
 #include "platform/sjis.h"
 #include "platform/text/basic_format.h"
-#include "questions/split_fields.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "program/split_fields.h"
 #include "ui/windows.h"
 
 namespace dxv {

@@ -10,7 +10,8 @@
 #include "platform/frontend/frontend_choice.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "shell/startup.h"
 #if DXV_WITH_SDL
 #include "platform/frontend/sdl/sdl_frontend.h"
 #endif

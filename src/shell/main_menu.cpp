@@ -4,10 +4,10 @@
 #include "platform/sjis.h"
 #include "players/player_flows.h"
 #include "players/ranking.h"
-#include "shell/play_flow.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "program/program_end.h"
 #include "settings/settings_editor.h"
-#include "shell/startup.h"
+#include "shell/play_flow.h"
 #include "ui/list_chooser.h"
 #include "ui/windows.h"
 

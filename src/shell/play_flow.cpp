@@ -1,10 +1,10 @@
 #include "shell/play_flow.h"
 
 #include "game/game_loop.h"
+#include "program/program.h"
 #include "questions/question_file.h"
 #include "questions/select_data_file.h"
 #include "settings/settings_file.h"
-#include "shell/program.h"
 
 namespace dxv {
 

@@ -5,8 +5,9 @@
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
 #include "players/score_file.h"
+#include "program/program.h"
+#include "program/program_end.h"
 #include "shell/main_menu.h"
-#include "shell/program.h"
 #include "title/title_screen.h"
 
 namespace dxv {
@@ -90,10 +91,6 @@ StartMode ChooseStartMode(std::string_view normalisedCommandLine) {
         return StartMode::Unlock;
     }
     return StartMode::Normal;
-}
-
-void EndProgram(int status) {
-    throw ProgramEnd{status};
 }
 
 int RunProgram(Program& program, std::string_view commandLine) {

@@ -17,12 +17,7 @@ enum class StartMode { Normal, Lock, Unlock };
 std::string NormaliseCommandLine(std::string_view commandLine);
 StartMode ChooseStartMode(std::string_view normalisedCommandLine);
 
-// The exit status of a run that ended without doing what it was asked (the lock utility's
-// failures).
-inline constexpr int kFailedRunStatus = 1;
-
-// The program's END: the machine shuts down where the entry point catches it, and the
-// program exits with `status`.
-[[noreturn]] void EndProgram(int status = 0);
+// The program's entry: runs it with the command line text and returns its exit status.
+int RunProgram(Program& program, std::string_view commandLine);
 
 } // namespace dxv

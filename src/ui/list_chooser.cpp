@@ -4,7 +4,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/text/basic_format.h"
-#include "shell/program.h"
+#include "program/program.h"
 #include "ui/windows.h"
 
 namespace dxv {

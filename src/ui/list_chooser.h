@@ -1,14 +1,12 @@
 #pragma once
 
-#include <array>
 #include <string>
+
+#include "program/menu_list.h"
 
 namespace dxv {
 
 struct Program;
-
-// The one list of entry texts handed to ChooseFromList; entries 1 … 100 are items.
-using MenuList = std::array<std::string, 101>;
 
 // What ChooseFromList returns.
 struct ListChoice {

@@ -15,7 +15,7 @@
 #include "platform/error.h"
 #include "platform/frontend/frontend.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 #if DXV_WITH_SDL
 #include "platform/frontend/sdl/sdl_frontend.h"
 #endif

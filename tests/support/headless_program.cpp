@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "file_tree.h"
+#include "shell/startup.h"
 
 namespace dxv::test {
 

@@ -6,7 +6,7 @@
 
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv::test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "gen/front_end.h"
 #include "players/front_end_toggle.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 namespace {

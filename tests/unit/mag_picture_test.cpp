@@ -9,7 +9,7 @@
 
 #include "../support/file_tree.h"
 #include "../support/temp_folder.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mouse/mouse.h"
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv {
 namespace {

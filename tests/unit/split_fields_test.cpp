@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "questions/split_fields.h"
+#include "program/split_fields.h"
 
 namespace dxv {
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/error.h"
 #include "platform/files/dos_paths.h"
 #include "platform/sjis.h"
-#include "questions/split_fields.h"
+#include "program/program.h"
+#include "program/split_fields.h"
 #include "quiz/spellings.h"
-#include "shell/program.h"
 
 namespace dxv::quiz {
 

@@ -1,6 +1,6 @@
 #include "quiz/quiz_file.h"
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace dxv::quiz {
 

@@ -6,7 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/machine.h"
-#include "ui/list_chooser.h"
+#include "program/menu_list.h"
 
 namespace dxv {
 
@@ -167,8 +167,5 @@ struct Program {
         }
     }
 };
-
-// The program's entry: runs it with the command line text and returns its exit status.
-int RunProgram(Program& program, std::string_view commandLine);
 
 } // namespace dxv

@@ -1,4 +1,4 @@
-#include "questions/split_fields.h"
+#include "program/split_fields.h"
 
 namespace dxv {
 
