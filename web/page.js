@@ -1,0 +1,168 @@
+// The page around the program: the game folder's storage, the player's own files, export,
+// reset, "play again" after the program's end, the screen's scale, and the offline cache.
+import { addFiles, filesOfDrop } from './added_files.js';
+import { exportFolder } from './export_zip.js';
+import { GameFolder } from './game_folder.js';
+
+const kProgramScript = 'dxv.js';
+const kScreenWidth = 640;
+const kScreenHeight = 400;
+
+const japanese = (navigator.language || '').toLowerCase().startsWith('ja');
+const text = japanese
+    ? {
+          help: 'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11　音は最初のキーで鳴り始めます',
+          buttons: { add: 'ファイルを追加', export: 'ZIPで保存', reset: 'リセット', 'play-again': 'もう一度遊ぶ' },
+          added: (n) => `${n} 個のファイルを追加しました`,
+          skipped: (names) => `追加しなかったファイル: ${names.join(', ')}`,
+          exported: (n) => `${n} 個のファイルを ZIP にしました`,
+          resetQuestion:
+              'ゲームのフォルダを空にしますか？ スコア・プレイヤー・追加したファイルは消え、付属のクイズが戻ります。',
+          ended: (status) => (status === 0 ? '' : `プログラムが終了しました (${status})`),
+          drop: 'ここにファイルかフォルダを落としてください',
+          failed: (what) => `できませんでした: ${what}`,
+      }
+    : {
+          help: 'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 · sound starts at the first key',
+          added: (n) => `${n} file${n === 1 ? '' : 's'} added`,
+          skipped: (names) => `Not added: ${names.join(', ')}`,
+          exported: (n) => `${n} file${n === 1 ? '' : 's'} put into the ZIP`,
+          resetQuestion:
+              'Empty the game folder? Scores, players and the files you added are deleted; the bundled quizzes come back.',
+          ended: (status) => (status === 0 ? '' : `The program ended (status ${status})`),
+          drop: 'Drop your files or a folder here',
+          failed: (what) => `That did not work: ${what}`,
+      };
+
+const canvas = document.getElementById('canvas');
+const status = document.getElementById('status');
+const playAgain = document.getElementById('play-again');
+const folder = new GameFolder();
+
+function say(message) {
+    status.textContent = message;
+}
+
+// The keys belong to the game: a clicked button gives the focus back to the screen, so RETURN
+// never presses it again.
+function onButton(id, action) {
+    document.getElementById(id).addEventListener('click', async (event) => {
+        event.currentTarget.blur();
+        canvas.focus();
+        try {
+            await action();
+        } catch (error) {
+            say(text.failed(error.message || String(error)));
+        }
+    });
+}
+
+async function add(files) {
+    const { added, skipped } = await addFiles(folder, files);
+    say([added.length ? text.added(added.length) : '', skipped.length ? text.skipped(skipped) : '']
+        .filter(Boolean)
+        .join(' · '));
+    return { added, skipped };
+}
+
+// The screen in whole steps of its 640 × 400 dots that fit the window (smaller than one step
+// only on a screen narrower than the game's).
+function fitScreen() {
+    const stage = document.getElementById('stage');
+    const fit = Math.min(stage.clientWidth / kScreenWidth, stage.clientHeight / kScreenHeight);
+    const scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
+    canvas.style.width = `${kScreenWidth * scale}px`;
+    canvas.style.height = `${kScreenHeight * scale}px`;
+}
+
+function setUpPage() {
+    if (japanese) {
+        document.documentElement.lang = 'ja';
+        for (const [id, label] of Object.entries(text.buttons)) {
+            document.getElementById(id).textContent = label;
+        }
+    }
+    document.getElementById('help').textContent = text.help;
+    fitScreen();
+    window.addEventListener('resize', fitScreen);
+
+    const input = document.getElementById('add-input');
+    onButton('add', () => input.click());
+    input.addEventListener('change', async () => {
+        const files = [...input.files];
+        input.value = '';
+        canvas.focus();
+        await add(files);
+    });
+    onButton('export', async () => say(text.exported(await exportFolder(folder, 'dxv-game.zip'))));
+    onButton('reset', async () => {
+        if (!window.confirm(text.resetQuestion)) {
+            return;
+        }
+        await folder.empty();
+        location.reload();
+    });
+    onButton('play-again', () => location.reload());
+
+    const hint = document.getElementById('drop-hint');
+    hint.textContent = text.drop;
+    let depth = 0; // dragenter and dragleave come for every element crossed
+    const carriesFiles = (event) => [...event.dataTransfer.types].includes('Files');
+    document.addEventListener('dragenter', (event) => {
+        if (carriesFiles(event)) {
+            ++depth;
+            hint.hidden = false;
+        }
+    });
+    document.addEventListener('dragleave', () => {
+        depth = Math.max(0, depth - 1);
+        hint.hidden = depth > 0;
+    });
+    document.addEventListener('dragover', (event) => {
+        if (carriesFiles(event)) {
+            event.preventDefault();
+            event.dataTransfer.dropEffect = 'copy';
+        }
+    });
+    document.addEventListener('drop', async (event) => {
+        event.preventDefault();
+        depth = 0;
+        hint.hidden = true;
+        canvas.focus();
+        try {
+            await add(await filesOfDrop(event.dataTransfer));
+        } catch (error) {
+            say(text.failed(error.message || String(error)));
+        }
+    });
+}
+
+// The program's module: the game folder is mounted and loaded before its main runs, the page
+// hears of every whole-file save and of the program's end.
+function startProgram() {
+    window.Module = {
+        canvas,
+        preRun: [() => folder.mount(window.Module)],
+        onRuntimeInitialized: () => folder.prepare(),
+        dxvFilesSaved: () => {
+            folder.save();
+        },
+        dxvProgramEnded: (exitStatus) => {
+            say(text.ended(exitStatus));
+            playAgain.hidden = false;
+        },
+    };
+    const script = document.createElement('script');
+    script.src = kProgramScript;
+    document.body.append(script);
+    canvas.focus();
+}
+
+// What the browser tests look at.
+window.dxvPage = { folder, add };
+
+setUpPage();
+startProgram();
+if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}
