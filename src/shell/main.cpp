@@ -18,6 +18,9 @@
 #if DXV_WITH_TTY
 #include "platform/frontend/tty/tty_frontend.h"
 #endif
+#if DXV_WITH_WEB
+#include "platform/frontend/web/web_frontend.h"
+#endif
 
 namespace {
 
@@ -31,9 +34,12 @@ std::unique_ptr<Frontend> StartHeadless(Machine& machine, std::string& error) {
     return HeadlessFrontend::Start(machine, options, error);
 }
 
-// Tried in this order when DXV_FRONTEND does not name one: the window when a display is
-// there, else the terminal, else headless.
+// Tried in this order when DXV_FRONTEND does not name one: the page in a browser, the window
+// when a display is there, else the terminal, else headless.
 constexpr std::array kFrontends {
+#if DXV_WITH_WEB
+    FrontendEntry{"web", WebPageAvailable, StartWebFrontend},
+#endif
 #if DXV_WITH_SDL
     FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
 #endif

@@ -14,9 +14,9 @@ add_executable(dxv shell/main.cpp)
 target_link_libraries(dxv PRIVATE dxv_program dxv_frontend_web)
 target_compile_definitions(dxv PRIVATE DXV_WITH_WEB=1)
 target_link_options(dxv PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
+    -sASYNCIFY -sASYNCIFY_IMPORTS=dxv_web_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
     -sFORCE_FILESYSTEM -lidbfs.js -sEXIT_RUNTIME
-    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,callMain
+    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency
     "SHELL:--pre-js ${DXV_WEB_PRE_JS}"
     "SHELL:--preload-file ${DXV_FONT_ROM}@/dxv/dxv-font.rom"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/dxv/data")

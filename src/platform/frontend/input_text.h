@@ -9,7 +9,7 @@
 
 namespace dxv {
 
-// UTF-8 text from the desktop as Shift-JIS characters, one string each (so one key each);
+// UTF-8 text from the desktop or the browser as Shift-JIS characters, one string each (so one key each);
 // characters CP932 lacks, and bytes that are not UTF-8, are dropped.
 std::vector<std::string> SjisCharacters(std::string_view utf8);
 
