@@ -1,12 +1,11 @@
 // The page around the program: the game folder's storage, the player's own files, export,
-// reset, "play again" after the program's end, the screen's scale, and the offline cache.
+// reset, "play again" after the program's end, and the offline cache. The program itself
+// sizes the canvas and keeps the keyboard's focus.
 import { addFiles, filesOfDrop } from './added_files.js';
 import { exportFolder } from './export_zip.js';
 import { GameFolder } from './game_folder.js';
 
 const kProgramScript = 'dxv.js';
-const kScreenWidth = 640;
-const kScreenHeight = 400;
 
 const japanese = (navigator.language || '').toLowerCase().startsWith('ja');
 const text = japanese
@@ -43,12 +42,11 @@ function say(message) {
     status.textContent = message;
 }
 
-// The keys belong to the game: a clicked button gives the focus back to the screen, so RETURN
-// never presses it again.
+// The keys belong to the game: a clicked button lets go of the focus (the program takes it back
+// at the next key), so RETURN never presses it again.
 function onButton(id, action) {
     document.getElementById(id).addEventListener('click', async (event) => {
         event.currentTarget.blur();
-        canvas.focus();
         try {
             await action();
         } catch (error) {
@@ -65,16 +63,6 @@ async function add(files) {
     return { added, skipped };
 }
 
-// The screen in whole steps of its 640 × 400 dots that fit the window (smaller than one step
-// only on a screen narrower than the game's).
-function fitScreen() {
-    const stage = document.getElementById('stage');
-    const fit = Math.min(stage.clientWidth / kScreenWidth, stage.clientHeight / kScreenHeight);
-    const scale = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.25);
-    canvas.style.width = `${kScreenWidth * scale}px`;
-    canvas.style.height = `${kScreenHeight * scale}px`;
-}
-
 function setUpPage() {
     if (japanese) {
         document.documentElement.lang = 'ja';
@@ -83,15 +71,12 @@ function setUpPage() {
         }
     }
     document.getElementById('help').textContent = text.help;
-    fitScreen();
-    window.addEventListener('resize', fitScreen);
 
     const input = document.getElementById('add-input');
     onButton('add', () => input.click());
     input.addEventListener('change', async () => {
         const files = [...input.files];
         input.value = '';
-        canvas.focus();
         await add(files);
     });
     onButton('export', async () => say(text.exported(await exportFolder(folder, 'dxv-game.zip'))));
@@ -128,7 +113,6 @@ function setUpPage() {
         event.preventDefault();
         depth = 0;
         hint.hidden = true;
-        canvas.focus();
         try {
             await add(await filesOfDrop(event.dataTransfer));
         } catch (error) {
@@ -155,7 +139,6 @@ function startProgram() {
     const script = document.createElement('script');
     script.src = kProgramScript;
     document.body.append(script);
-    canvas.focus();
 }
 
 // What the browser tests look at.

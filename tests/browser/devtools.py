@@ -113,6 +113,7 @@ class Browser:
         )
         self.send("Page.enable")
         self.send("Runtime.enable")
+        self.send("Network.enable")
         self.send(
             "Browser.setDownloadBehavior",
             behavior="allow",
@@ -170,6 +171,14 @@ class Browser:
                 }
             )
         )
+
+    def requested_urls(self):
+        """Every address the page asked for so far."""
+        return [
+            e["params"]["request"]["url"]
+            for e in self.events
+            if e.get("method") == "Network.requestWillBeSent"
+        ]
 
     def evaluate(self, expression):
         result = self.send(
