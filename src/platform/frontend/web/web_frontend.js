@@ -4,8 +4,9 @@
 //
 // What the page provides and may rely on:
 //   <canvas id="canvas">  the program's screen. The program sets its backing store to
-//       640 x 400 and its CSS size to the largest whole multiple that fits the window (less
-//       the height of the page's other content), with image-rendering: pixelated.
+//       640 x 400 and its CSS size to the largest whole multiple that fits the window, less
+//       the height of the other elements in the canvas's parent (a column: help, buttons),
+//       with image-rendering: pixelated.
 //   Module.dxvFilesSaved()  called (when set) each time a change to the game's files is on
 //       disk: a whole file saved, a file appended to, deleted or renamed. The page writes its
 //       IndexedDB folder out then (FS.syncfs(false, ...)), so a closed tab loses nothing saved.
@@ -26,9 +27,17 @@ mergeInto(LibraryManager.library, {
     composing: false,
     channel: null,
 
+    // The largest whole scale at which the canvas and the rest of its column fit the window.
     fit: function () {
       var canvas = DxvWeb.canvas;
-      var others = document.documentElement.scrollHeight - canvas.offsetHeight;
+      var others = 0;
+      for (var element of canvas.parentElement.children) {
+        if (element === canvas || element === DxvWeb.field) continue;
+        var style = getComputedStyle(element);
+        if (style.position === 'fixed' || style.position === 'absolute') continue;
+        others += element.offsetHeight + parseFloat(style.marginTop) +
+                  parseFloat(style.marginBottom);
+      }
       var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / 640,
                                                   (window.innerHeight - others) / 400)));
       canvas.style.width = 640 * scale + 'px';
