@@ -125,7 +125,7 @@ EM_BOOL WebFrontend::OnKey(int /*type*/, const EmscriptenKeyboardEvent* event, v
         return EM_FALSE; // the input method's own use of the key
     }
     auto& frontend = *static_cast<WebFrontend*>(self);
-    const WebKey key = MapWebKey(event->key);
+    const WebKey key = MapWebKey(event->key, event->shiftKey != 0);
     switch (key.kind) {
     case WebKey::Kind::None:
         return EM_FALSE; // a character: it arrives as text in the field
