@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
-#   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts);
-#   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
+#   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts);
+#   setup.sh web    what playing needs and the browser build's tools (emscripten, node.js);
+#   setup.sh test   all of that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
 #                   tmux, a D-Bus daemon, fcitx5 with mozc) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
@@ -14,9 +15,12 @@ fi
 mode=${1:-test}
 
 play_packages=(
-    build-essential cmake pkg-config zlib1g-dev libpng-dev
+    build-essential cmake pkg-config libfreetype-dev libpng-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
     libsdl2-dev
+)
+web_packages=(
+    emscripten nodejs python3
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,9 +29,10 @@ test_packages=(
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;
-test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: $0 [--list] [play|test]" >&2
+    echo "usage: $0 [--list] [play|web|test]" >&2
     exit 2
     ;;
 esac

@@ -16,9 +16,8 @@
 //                       keeps no empty expect/files/)
 //   expect/snap-*       screens the script snapped (snap snap-NAME.txt) into the folder
 // A failing run leaves what it got in the build folder under scenario-results/<name>/.
-// DXV_SCENARIO_PROGRAM=<command> runs another build of the program on the table (the node
-// one); DXV_SCENARIO_KNOWN_DIFFERENCE=<name>:<reason> skips the one scenario that build is
-// known to leave otherwise, with the reason.
+// DXV_SCENARIO_PROGRAM=<command> runs the browser build's program under node on the table
+// instead; the one scenario it is known to end otherwise is skipped with the reason.
 // DXV_UPDATE_EXPECTED=1 rewrites the expected results that a folder has from what the runs got.
 #include <gtest/gtest.h>
 
@@ -107,10 +106,9 @@ bool SameContent(const std::string& name, const std::string& got, const std::str
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, MatchesExpected) {
-    const std::string known = Setting("DXV_SCENARIO_KNOWN_DIFFERENCE");
-    if (const auto colon = known.find(':');
-        colon != std::string::npos && known.substr(0, colon) == GetParam()) {
-        GTEST_SKIP() << known.substr(colon + 1);
+    if (!Setting("DXV_SCENARIO_PROGRAM").empty() && GetParam() == "play-host-names") {
+        GTEST_SKIP() << "node's file layer passes names as UTF-8 text: a name that is not "
+                        "(Shift-JIS bytes) makes the whole folder listing fail";
     }
     const fs::path source = kScenarioRoot / GetParam();
     const fs::path expect = source / "expect";

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/render/composite.h"
 #include "platform/render/font_rom.h"
+#include "platform/sound/mixer.h"
 
 namespace dxv {
 
@@ -32,6 +33,7 @@ constexpr double kTouchSlop = 12; // CSS pixels a long press may wander
 // The key code a browser reports for a key the input method takes.
 constexpr unsigned long kComposingKey = 229;
 constexpr int kTextBuffer = 1024;
+constexpr int kSampleRate = 48'000;
 
 // The machine in a page: the composite picture on one canvas, keys and pointer through the
 // browser's events, text and composition through a hidden text field. It sleeps until an
@@ -45,6 +47,7 @@ public:
 
     void OnInputRead(Machine& machine, bool idle) override;
     void WaitUntil(Machine& machine, Micros deadline) override;
+    void OnSound(Machine& machine) override;
     void Finish(Machine& machine, int status) override;
 
 private:
@@ -65,6 +68,8 @@ private:
     Micros TouchWait(Micros now) const;
     void SyncField();
     void PresentIfDue(bool force);
+    // Hands the mixer what is to sound; the output runs only while something does.
+    void UpdateSound();
 
     Machine& machine_;
     FontRom font_;
@@ -73,6 +78,8 @@ private:
     std::vector<Rgb> pixels_ = std::vector<Rgb>(kScreenWidth * kScreenHeight);
     std::vector<unsigned char> rgba_ = std::vector<unsigned char>(kScreenWidth * kScreenHeight * 4);
     Composition composition_;
+    Mixer mixer_{kSampleRate};
+    bool soundRunning_ = false;
     bool inputSeen_ = false;
     Micros lastYield_ = 0;
 
@@ -98,7 +105,14 @@ std::unique_ptr<Frontend> WebFrontend::Start(Machine& machine, std::string& erro
         return nullptr;
     }
     frontend->Listen();
+    dxv_web_audio_open(
+        kSampleRate,
+        [](void* self, float* out, int count) {
+            static_cast<WebFrontend*>(self)->mixer_.Fill(out, static_cast<std::size_t>(count));
+        },
+        frontend.get());
     machine.Mouse().SetInstalled(true);
+    machine.SetFmPresent(!machine.Commands().Find("BGM").empty());
     machine.Files().SetChangeListener([] { dxv_web_files_changed(); });
     machine.AttachFrontend(frontend.get());
     return frontend;
@@ -106,6 +120,7 @@ std::unique_ptr<Frontend> WebFrontend::Start(Machine& machine, std::string& erro
 
 WebFrontend::~WebFrontend() {
     emscripten_html5_remove_all_event_listeners();
+    dxv_web_audio_run(0);
     machine_.Files().SetChangeListener({});
 }
 
@@ -125,7 +140,7 @@ EM_BOOL WebFrontend::OnKey(int /*type*/, const EmscriptenKeyboardEvent* event, v
         return EM_FALSE; // the input method's own use of the key
     }
     auto& frontend = *static_cast<WebFrontend*>(self);
-    const WebKey key = MapWebKey(event->key);
+    const WebKey key = MapWebKey(event->key, event->shiftKey != 0);
     switch (key.kind) {
     case WebKey::Kind::None:
         return EM_FALSE; // a character: it arrives as text in the field
@@ -230,6 +245,7 @@ void WebFrontend::MoveTo(double x, double y) {
 
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncField();
+    UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
     const Micros wait =
@@ -243,6 +259,7 @@ void WebFrontend::OnInputRead(Machine& machine, bool idle) {
 void WebFrontend::WaitUntil(Machine& machine, Micros deadline) {
     for (;;) {
         SyncField();
+        UpdateSound();
         PresentIfDue(false);
         const Micros now = machine.Time().Now();
         if (now >= deadline) {
@@ -254,7 +271,14 @@ void WebFrontend::WaitUntil(Machine& machine, Micros deadline) {
     }
 }
 
+void WebFrontend::OnSound(Machine& /*machine*/) {
+    UpdateSound();
+}
+
 void WebFrontend::Finish(Machine& /*machine*/, int status) {
+    // The music ends with the program; sound still queued is not heard.
+    mixer_.StopMusic();
+    dxv_web_audio_run(0);
     PresentIfDue(true);
     dxv_web_program_ended(status);
 }
@@ -325,6 +349,15 @@ void WebFrontend::SyncField() {
     }
     field_ = field;
     dxv_web_place_field(field[0], field[1], field[2], field[3], field[4]);
+}
+
+void WebFrontend::UpdateSound() {
+    mixer_.Update(machine_.Beeper(), machine_.Time().Now());
+    const bool running = !mixer_.Silent();
+    if (running != soundRunning_) {
+        soundRunning_ = running;
+        dxv_web_audio_run(running ? 1 : 0);
+    }
 }
 
 void WebFrontend::PresentIfDue(bool force) {

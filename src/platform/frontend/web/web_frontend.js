@@ -4,13 +4,18 @@
 //
 // What the page provides and may rely on:
 //   <canvas id="canvas">  the program's screen. The program sets its backing store to
-//       640 x 400 and its CSS size to the largest whole multiple that fits the window (less
-//       the height of the page's other content), with image-rendering: pixelated.
+//       640 x 400 and its CSS size to the largest whole multiple that fits the window, less
+//       the height of the other elements in the canvas's parent (a column: help, buttons),
+//       with image-rendering: pixelated.
 //   Module.dxvFilesSaved()  called (when set) each time a change to the game's files is on
 //       disk: a whole file saved, a file appended to, deleted or renamed. The page writes its
 //       IndexedDB folder out then (FS.syncfs(false, ...)), so a closed tab loses nothing saved.
 //   Module.dxvProgramEnded(status)  called (when set) once, when the program has ended, with
 //       its exit status; the canvas keeps the last screen (the page offers to play again).
+//   Module.dxvSoundBlocks  counts the blocks of sound handed to WebAudio that were not
+//       silent (for tests).
+// Sound goes through a ScriptProcessor node, created at the first key, click or touch on the
+// page (browsers allow no sound before) and suspended while the game is silent.
 // The program keeps the focus in its text field; a key typed while another element of the
 // page has the focus brings it back, unless that element is a text field of the page's own.
 mergeInto(LibraryManager.library, {
@@ -25,10 +30,47 @@ mergeInto(LibraryManager.library, {
     pending: false,
     composing: false,
     channel: null,
+    audio: null,     // {rate, fill, self, context, node, samples, running}
+    gesture: false,  // a key, click or touch has been seen: sound may start
 
+    // The output plays while the game has something to play, once the page may sound.
+    startAudio: function () {
+      var audio = DxvWeb.audio;
+      if (!audio || !DxvWeb.gesture || !audio.running) {
+        if (audio && audio.context && audio.context.state === 'running') audio.context.suspend();
+        return;
+      }
+      if (!audio.context) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        audio.context = new Context({sampleRate: audio.rate});
+        audio.node = audio.context.createScriptProcessor(2048, 0, 1);
+        audio.samples = _malloc(2048 * 4);
+        audio.node.onaudioprocess = function (e) {
+          var out = e.outputBuffer.getChannelData(0);
+          {{{ makeDynCall('viii', 'audio.fill') }}}(audio.self, audio.samples, out.length);
+          var samples = HEAPF32.subarray(audio.samples >> 2, (audio.samples >> 2) + out.length);
+          out.set(samples);
+          if (samples.some(function (x) { return x !== 0; })) {
+            Module['dxvSoundBlocks'] = (Module['dxvSoundBlocks'] || 0) + 1;
+          }
+        };
+        audio.node.connect(audio.context.destination);
+      }
+      if (audio.context.state !== 'running') audio.context.resume();
+    },
+
+    // The largest whole scale at which the canvas and the rest of its column fit the window.
     fit: function () {
       var canvas = DxvWeb.canvas;
-      var others = document.documentElement.scrollHeight - canvas.offsetHeight;
+      var others = 0;
+      for (var element of canvas.parentElement.children) {
+        if (element === canvas || element === DxvWeb.field) continue;
+        var style = getComputedStyle(element);
+        if (style.position === 'fixed' || style.position === 'absolute') continue;
+        others += element.offsetHeight + parseFloat(style.marginTop) +
+                  parseFloat(style.marginBottom);
+      }
       var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / 640,
                                                   (window.innerHeight - others) / 400)));
       canvas.style.width = 640 * scale + 'px';
@@ -138,6 +180,14 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerdown', function () {
       DxvWeb.field.focus({preventScroll: true});
     });
+    var gesture = function () {
+      if (DxvWeb.gesture) return;
+      DxvWeb.gesture = true;
+      DxvWeb.startAudio();
+    };
+    for (var type of ['keydown', 'pointerdown', 'touchstart']) {
+      window.addEventListener(type, gesture, true);
+    }
     window.addEventListener('keydown', function () {
       if (document.activeElement !== DxvWeb.field && DxvWeb.ownsKeys(document.activeElement)) {
         DxvWeb.field.focus({preventScroll: true});
@@ -214,6 +264,18 @@ mergeInto(LibraryManager.library, {
     HEAP32[start >> 2] = next[2];
     HEAP32[length >> 2] = next[3];
     return next[0];
+  },
+
+  dxv_web_audio_open__deps: ['$DxvWeb', 'malloc'],
+  dxv_web_audio_open: function (rate, fill, self) {
+    DxvWeb.audio = {rate: rate, fill: fill, self: self, running: false};
+  },
+
+  dxv_web_audio_run__deps: ['$DxvWeb'],
+  dxv_web_audio_run: function (running) {
+    if (!DxvWeb.audio) return;
+    DxvWeb.audio.running = running !== 0;
+    DxvWeb.startAudio();
   },
 
   dxv_web_files_changed: function () {

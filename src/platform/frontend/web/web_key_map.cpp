@@ -21,9 +21,9 @@ const Binding kBindings[] = {
 
 } // namespace
 
-WebKey MapWebKey(std::string_view key) {
+WebKey MapWebKey(std::string_view key, bool shift) {
     using Kind = WebKey::Kind;
-    if (key == "F11" || key == "Help") {
+    if (key == "F11" || key == "Help" || (shift && key == "F1")) {
         return {Kind::Help, {}};
     }
     if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {

@@ -16,8 +16,9 @@ struct WebKey {
 };
 
 // The window's key map in the browser: RETURN, ESC, BS, TAB, the cursor keys, Home, End,
-// Page Up/Down (ROLL DOWN/UP), Ins, Del, F1-F10; HELP on F11 and the Help key. The browser
-// names the keypad's navigation keys as these when Num Lock is off.
-WebKey MapWebKey(std::string_view key);
+// Page Up/Down (ROLL DOWN/UP), Ins, Del, F1-F10; HELP on F11 and the Help key, and on
+// Shift+F1 for a browser that keeps F11 for full screen. The browser names the keypad's
+// navigation keys as these when Num Lock is off.
+WebKey MapWebKey(std::string_view key, bool shift);
 
 } // namespace dxv

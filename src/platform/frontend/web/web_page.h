@@ -17,6 +17,11 @@ void dxv_web_place_field(int x, int y, int width, int height, int frontEnd);
 // The next text from the field: 0 none, 1 committed text, 2 the text being composed, with
 // the selection (`start`, `length`, in characters). The text goes to `buffer` as UTF-8.
 int dxv_web_take_text(char* buffer, int size, int* start, int* length);
+// Sound through WebAudio at `rate` samples a second: `fill(self, out, count)` gives the next
+// samples whenever the output needs them. The output starts at the first key or click on
+// the page and runs only while `running` (the mixer has something to play).
+void dxv_web_audio_open(int rate, void (*fill)(void* self, float* out, int count), void* self);
+void dxv_web_audio_run(int running);
 // Tells the page that the files changed on disk, and that the program ended.
 void dxv_web_files_changed();
 void dxv_web_program_ended(int status);
