@@ -38,8 +38,8 @@ cmake --build build-web/em --parallel "$jobs"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp -r web/. "$site/"
 cp build-web/em/dxv.js build-web/em/dxv.wasm build-web/em/dxv.data "$site/"
+bash web/build-page.sh "$site" build-web/npm
 echo "The site is in $site/"
 
 if $serve; then

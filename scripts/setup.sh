@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
 #   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts);
-#   setup.sh web    what playing needs and the browser build's tools (emscripten, node.js);
+#   setup.sh web    what playing needs and the browser build's tools (emscripten, node.js, npm);
 #   setup.sh test   all of that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc) — the default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, Chromium) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -20,12 +20,13 @@ play_packages=(
     libsdl2-dev
 )
 web_packages=(
-    emscripten nodejs python3
+    emscripten nodejs npm python3
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
     clang libclang-rt-14-dev strace
+    chromium python3-websocket
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;
@@ -43,6 +44,10 @@ fi
 
 missing=()
 for package in "${packages[@]}"; do
+    # A node.js packaged elsewhere carries its own npm and conflicts with Debian's.
+    if [ "$package" = npm ] && command -v npm >/dev/null; then
+        continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Puts the page into a site folder that already holds the program's build: the page's files,
-# the archive library from the npm registry (installed here from the lock file), and the list
-# of the site's files with a version for the offline cache.
-# Usage: web/build-page.sh SITE_FOLDER
+# the archive library from the npm registry (installed from the lock file into a folder of the
+# build, never the source tree), and the list of the site's files with a version for the
+# offline cache.
+# Usage: web/build-page.sh SITE_FOLDER NPM_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-site=${1:?usage: build-page.sh SITE_FOLDER}
+site=${1:?usage: build-page.sh SITE_FOLDER NPM_FOLDER}
+npm_folder=${2:?usage: build-page.sh SITE_FOLDER NPM_FOLDER}
 
-if [ ! -f "$here/node_modules/.package-lock.json" ] ||
-    [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
-    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+mkdir -p "$npm_folder"
+if ! cmp -s "$here/package-lock.json" "$npm_folder/package-lock.json" ||
+    [ ! -f "$npm_folder/node_modules/fflate/umd/index.js" ]; then
+    cp "$here/package.json" "$here/package-lock.json" "$npm_folder/"
+    (cd "$npm_folder" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-cp "$here"/index.html "$here"/page.css "$here"/page.js "$here"/game_folder.js \
-    "$here"/added_files.js "$here"/export_zip.js "$here"/sw.js "$site"/
-cp "$here"/node_modules/fflate/umd/index.js "$site"/fflate.js
+cp "$here"/index.html "$here"/page.css "$here"/*.js "$site"/
+cp "$npm_folder/node_modules/fflate/umd/index.js" "$site/fflate.js"
 
 # Every file of the site but the worker's own two, and a version from all their bytes.
 cd "$site"

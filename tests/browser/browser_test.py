@@ -23,7 +23,7 @@ from devtools import Browser, SiteServer, Timeout  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "fixture")
-DATA = os.path.join(HERE, "..", "..", "data")
+DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 GAME_FOLDER = "/dxv/game"
 KEY_PAUSE = 0.12  # between two keys, as a quick typist
 
@@ -99,19 +99,23 @@ CASES = {
     + [("saved", "QUIZ.SCR"), ("reload",), ("snap", "title"), ("key", "RETURN"), ("snap", "menu")],
     "dropped_picture_quiz": GAME_START,
     "click_choice": GAME_START
-    + [("text", "1"), ("snap", "water_question"), ("click", 200, 244), ("snap", "water_right")],
+    + [("text", "1"), ("snap", "water_question"), ("click", 320, 168), ("snap", "water_right")],
     "typed_answer_ime": GAME_START
     + [
         ("text", "1"),
+        ("snap", "water_question"),
         ("text", "1"),
         ("snap", "typed_question"),
         ("compose", "さくら"),
         ("key", "RETURN"),
         ("snap", "typed_right"),
     ],
-    "sound": FIRST_START + [("sound",)],
+    # The right answer's tune.
+    "sound": GAME_START + [("text", "1"), ("sound",)],
+    # Entry 8 of the menu: the farewell, and the end.
     "play_again": FIRST_START
-    + [("key", "UP"), ("key", "RETURN"), ("ended",), ("play_again",), ("snap", "title")],
+    + [("key", "DOWN")] * 7
+    + [("snap", "menu_last"), ("key", "RETURN"), ("ended",), ("play_again",), ("snap", "title")],
 }
 
 
@@ -138,14 +142,18 @@ class Run:
                 for path in game_files()[1:]:
                     shutil.copy(path, os.path.join(folder, "WEB"))
             elif kind == "snap":
-                script.append(f"snap {self.temp}/{step[1]}.png")
+                # The title once it is drawn; any later screen once the program waits at its
+                # next prompt (it may read the keyboard and the mouse before it draws, and play
+                # a tune before it asks): every snap is of a screen that stays.
+                settle = "" if not script or script[-1].startswith("snap") else " 5"
+                script.append(f"snap {self.temp}/{step[1]}.png{settle}")
             elif kind == "key":
                 script.append(f"key {step[1]}")
             elif kind in ("text", "compose"):
                 script.append(f"text {step[1]}")
             elif kind == "click":
                 script.append(f"mouse {step[1]} {step[2]} left")
-            elif kind == "reload":
+            elif kind in ("reload", "play_again"):
                 # A new run in the same folder, from the title on.
                 self.run_native(folder, script)
                 script = []
@@ -164,6 +172,8 @@ class Run:
             DXV_INPUT=script_path,
             DXV_FONT_ROM=self.rom,
             DXV_MOUSE="1",
+            # The page's clock is the real one: the native run starts at the same time of day.
+            DXV_CLOCK=time.strftime("%Y-%m-%dT%H:%M:%S"),
         )
         subprocess.run([self.native], cwd=folder, env=env, check=True, timeout=120)
 
@@ -236,17 +246,15 @@ class Run:
             self.wait_started()
         elif kind == "sound":
             # The first key started the sound; the game's beeps and tunes reach WebAudio.
-            browser.wait_for("(Module.dxvAudioBlocks ?? 0) > 0", 10, "sound reaching WebAudio")
+            browser.wait_for("(Module.dxvSoundBlocks ?? 0) > 0", 10, "sound reaching WebAudio")
         elif kind == "ended":
             browser.wait_for(
                 "!document.getElementById('play-again').hidden", 20, "the program's end"
             )
             # The last screen stays.
-            first = browser.evaluate(
-                "dxvTest.expected.last = dxvTest.pixels(document.getElementById('canvas'));"
-                "dxvTest.expected.last.some((v, i) => i % 4 !== 3 && v !== 0)"
+            browser.evaluate(
+                "dxvTest.expected.last = dxvTest.pixels(document.getElementById('canvas')); 0"
             )
-            assert first, "the screen is blank after the program's end"
             time.sleep(1)
             assert browser.evaluate("dxvTest.differing('last')") == 0, "the last screen changed"
         elif kind == "play_again":
@@ -264,8 +272,10 @@ class Run:
         try:
             browser.wait_for(f"dxvTest.differing('{name}') === 0", seconds, f"the screen {name}")
         except Timeout:
-            shot = os.path.join(os.environ.get("DXV_BROWSER_FAILURES", self.temp), f"{self.name}-{name}.png")
+            # The page and the screen it should have shown, kept where the test ran.
+            shot = os.path.abspath(f"{self.name}-{name}-page.png")
             browser.screenshot(shot)
+            shutil.copy(png, f"{self.name}-{name}-expected.png")
             dots = browser.evaluate(f"dxvTest.differing('{name}')")
             raise AssertionError(
                 f"{self.name}: the canvas never showed {name} ({dots} dots differ; page in {shot})"

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, SiteServer  # noqa: E402
 
 GAME_FOLDER = "/dxv/game"
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+DATA = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data"))
 
 
 def bundled_files():
