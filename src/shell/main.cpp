@@ -44,7 +44,7 @@ constexpr std::array kFrontends {
     FrontendEntry{"web", WebPageAvailable, StartWebFrontend},
 #endif
 #if DXV_WITH_SDL
-    FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
+        FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
 #endif
 #if DXV_WITH_TTY
         FrontendEntry{"tty", TtyAvailable, StartTtyFrontend},
