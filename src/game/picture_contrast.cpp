@@ -18,7 +18,7 @@ constexpr ScreenText kTexts[] = {
     {"the star gauge", 4, 6},
     {"the star gauge", 0, 6},
     {"the file name in the title line and the hint", 7, 13},
-    {"the version in the title line", 6, 15},
+    {"the version in the title line and the typed-answer prompt", 6, 15},
     {"the player box", 6, 9},
     {"the ranking box", 7, 2},
     {"the time and score labels", 3, 11},
@@ -29,6 +29,9 @@ constexpr ScreenText kTexts[] = {
     {"a right answer's highlight", 2, 0},
     {"a wrong answer's highlight", 5, 0},
     {"the correct typed answer", 3, 0},
+    // A typed answer's prompt and correct answer run past a narrow prompt box.
+    {"the typed-answer prompt", 6, 8},
+    {"the correct typed answer", 3, 15},
 };
 
 // An allowance for rounding: a pair exactly as the game has it is never worse.
