@@ -140,7 +140,7 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
          {"/Q", "a", "PALE.MAG", "*"},
          3,
          Severity::Warning,
-         "hard to read while it shows: the question ("},
+         "hard to read while it shows: the question; the typed-answer prompt ("},
         {"missing spellings", {"*Q@@", "りんご", "*"}, 2, Severity::Note, "リンゴ"},
     };
     test::TempFolder folder;
