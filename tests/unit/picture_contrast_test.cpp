@@ -82,17 +82,18 @@ TEST_F(PictureScreenTextsTest, TheTableHoldsEveryPairThePictureScreensShowAndNoO
     Load({"/絵の問題", "正しい", "違う", "?ヒント", "PIC.MAG", "/入力の問題@@*", "山", "PIC.MAG",
           "@続きの問題", "一", "二", "*"});
     Program& p = program();
-    p.settings.QuizMode = 1;
-    p.settings.ShowAnswer = 1;
     p.players.PlayerName = "Taro";
     p.chosen.SelectedFileName = "QUIZ.DAT";
     p.players.Ranking[1] = {"Hanako", "1200", ""};
     p.players.Ranking[2] = {"Jiro", "800", ""};
+    DrawStatusPanel(p);
+    // Stage mode, with the right answer shown after a wrong one.
+    p.settings.QuizMode = 1;
+    p.settings.ShowAnswer = 1;
     p.game.StageNumber = 1;
     p.game.StageQuestionCount = 1;
     p.game.StageCorrect = 3;
     p.game.TimeLeft = 9;
-    DrawStatusPanel(p);
     WriteCounters(p);
     WriteCorrectStars(p);
     WriteTimeLeft(p);
