@@ -37,6 +37,9 @@ protected:
         }
         questions.LineCount = static_cast<int>(lines.size());
         IndexQuestions(program());
+        // Stage mode, with the right answer shown after a wrong one.
+        program().settings.QuizMode = 1;
+        program().settings.ShowAnswer = 1;
     }
 
     // As the game loop asks: the rows of the question and the answers cleared first.
@@ -87,11 +90,7 @@ TEST_F(PictureScreenTextsTest, TheTableHoldsEveryPairThePictureScreensShowAndNoO
     p.players.Ranking[1] = {"Hanako", "1200", ""};
     p.players.Ranking[2] = {"Jiro", "800", ""};
     DrawStatusPanel(p);
-    // Stage mode, with the right answer shown after a wrong one.
-    p.settings.QuizMode = 1;
-    p.settings.ShowAnswer = 1;
-    p.game.StageNumber = 1;
-    p.game.StageQuestionCount = 1;
+    p.game.StageNumber = p.game.StageQuestionCount = 1;
     p.game.StageCorrect = 3;
     p.game.TimeLeft = 9;
     WriteCounters(p);
