@@ -14,7 +14,7 @@ fi
 mode=${1:-test}
 
 play_packages=(
-    build-essential cmake pkg-config libfreetype-dev libpng-dev
+    build-essential cmake pkg-config libfreetype-dev libpng-dev libarchive-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
     libsdl2-dev
 )
