@@ -41,29 +41,27 @@ private:
 
 class ArchiveReader : public PackReader {
 public:
-    explicit ArchiveReader(const fs::path& path) : archive_(archive_read_new()) {
-        if (archive_ == nullptr) {
+    explicit ArchiveReader(const fs::path& path) : handle_(archive_read_new()) {
+        archive* reader = handle_.get();
+        if (reader == nullptr) {
             throw std::runtime_error("out of memory");
         }
         const Utf8Locale utf8;
         // Only the two formats quiz packs came in, and no compression filter around them.
-        archive_read_support_format_lha(archive_);
-        archive_read_support_format_zip(archive_);
-        archive_read_set_format_option(archive_, "lha", "hdrcharset", "CP932");
-        archive_read_set_format_option(archive_, "zip", "hdrcharset", "CP932");
-        if (archive_read_open_filename(archive_, path.c_str(), 65536) != ARCHIVE_OK) {
+        archive_read_support_format_lha(reader);
+        archive_read_support_format_zip(reader);
+        archive_read_set_format_option(reader, "lha", "hdrcharset", "CP932");
+        archive_read_set_format_option(reader, "zip", "hdrcharset", "CP932");
+        if (archive_read_open_filename(reader, path.c_str(), 65536) != ARCHIVE_OK) {
             throw std::runtime_error(path.string() + " is neither an LHA nor a ZIP archive (" +
                                      Error() + ")");
         }
     }
-    ~ArchiveReader() override { archive_read_free(archive_); }
-    ArchiveReader(const ArchiveReader&) = delete;
-    ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     bool Next(PackEntry& entry) override {
         const Utf8Locale utf8;
         archive_entry* header = nullptr;
-        const int status = archive_read_next_header(archive_, &header);
+        const int status = archive_read_next_header(handle_.get(), &header);
         if (status == ARCHIVE_EOF) {
             return false;
         }
@@ -92,7 +90,7 @@ public:
     }
 
     std::size_t Read(char* buffer, std::size_t size) override {
-        const la_ssize_t got = archive_read_data(archive_, buffer, size);
+        const la_ssize_t got = archive_read_data(handle_.get(), buffer, size);
         if (got < 0) {
             throw std::runtime_error("the archive is damaged (" + Error() + ")");
         }
@@ -101,11 +99,14 @@ public:
 
 private:
     std::string Error() const {
-        const char* text = archive_error_string(archive_);
+        const char* text = archive_error_string(handle_.get());
         return text != nullptr ? text : "unknown error";
     }
 
-    archive* archive_;
+    struct Free {
+        void operator()(archive* a) const { archive_read_free(a); }
+    };
+    std::unique_ptr<archive, Free> handle_;
 };
 
 // A folder on the host, walked in name order without following links.
