@@ -22,6 +22,10 @@ constexpr const char* kUsage = "usage: dxv-import PACK GAME-FOLDER\n"
                                "Imports a quiz pack (.lzh, .lha, .zip or a folder) into the game "
                                "folder as a new data folder.\n";
 
+std::string Count(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 bool AskYes(const std::string& question) {
     std::cout << question << " [y/N] " << std::flush;
     std::string answer;
