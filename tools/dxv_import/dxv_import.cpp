@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     for (const std::string& skipped : result.skipped) {
         std::cerr << "dxv-import: skipped " << skipped << "\n";
     }
-    std::cout << "Imported " << result.questionFiles.size() << " question files and "
-              << result.pictures.size() << " pictures into "
+    std::cout << "Imported " << Count(result.questionFiles.size(), "question file") << " and "
+              << Count(result.pictures.size(), "picture") << " into "
               << (gameFolder / result.folder).string()
               << "; the game lists it among its data directories.\n";
     const fs::path packFolder = gameFolder / result.folder;
