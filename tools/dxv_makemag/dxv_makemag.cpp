@@ -50,8 +50,6 @@ constexpr int kAreaTop = 0;
 constexpr int kAreaRight = 639;
 constexpr int kAreaBottom = 250;
 constexpr const char* kArea = "(415,0)-(639,250), which is 225 x 251 dots";
-// The colours of the question screen's background, boxes, panel and bars.
-constexpr int kScreenEntries[] = {0, 1, 2, 6, 7, 8, 9, 11, 13, 15};
 
 struct Options {
     int left = 424;
@@ -95,8 +93,9 @@ bool ParseAt(const std::string& text, Options& options) {
 
 bool ParseKeep(const std::string& text, Options& options) {
     if (text == "screen") {
-        for (const int entry : kScreenEntries) {
-            options.kept[static_cast<std::size_t>(entry)] = true;
+        // The colours beneath the screen's texts: its background, boxes, panel and bars.
+        for (const ScreenText& screenText : PictureScreenTexts()) {
+            options.kept[static_cast<std::size_t>(screenText.background)] = true;
         }
         return true;
     }
