@@ -21,6 +21,9 @@
 #if DXV_WITH_WEB
 #include "platform/frontend/web/web_frontend.h"
 #endif
+#if DXV_BUILT_IN_COMMANDS
+#include "built_in_commands/built_in_commands.h"
+#endif
 
 namespace {
 
@@ -41,7 +44,7 @@ constexpr std::array kFrontends {
     FrontendEntry{"web", WebPageAvailable, StartWebFrontend},
 #endif
 #if DXV_WITH_SDL
-    FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
+        FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
 #endif
 #if DXV_WITH_TTY
         FrontendEntry{"tty", TtyAvailable, StartTtyFrontend},
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     Machine machine(MakeRealClock(), HostPaths());
+#if DXV_BUILT_IN_COMMANDS
+    // A host that starts no processes runs the shipped commands in this one.
+    machine.Commands().SetBuiltInCommands(BuiltInCommands());
+#endif
     std::string error;
     std::unique_ptr<Frontend> frontend = StartFrontend(kFrontends, machine, error);
     if (!frontend) {

@@ -381,8 +381,8 @@ void WebFrontend::PresentIfDue(bool force) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const Rgb& dot = pixels_[static_cast<std::size_t>(y) * kScreenWidth + x];
             unsigned char* out = row + x * 4;
-            changed = changed || out[0] != dot.r || out[1] != dot.g || out[2] != dot.b ||
-                      out[3] != 255;
+            changed =
+                changed || out[0] != dot.r || out[1] != dot.g || out[2] != dot.b || out[3] != 255;
             out[0] = dot.r;
             out[1] = dot.g;
             out[2] = dot.b;

@@ -12,11 +12,11 @@ struct Binding {
 };
 
 const Binding kBindings[] = {
-    {"Enter", &keys::kReturn},      {"Escape", &keys::kEscape},     {"Backspace", &keys::kBackspace},
-    {"Tab", &keys::kTab},           {"ArrowUp", &keys::kUp},        {"ArrowDown", &keys::kDown},
-    {"ArrowLeft", &keys::kLeft},    {"ArrowRight", &keys::kRight},  {"Home", &keys::kHome},
-    {"End", &keys::kEnd},           {"PageUp", &keys::kPageUp},     {"PageDown", &keys::kPageDown},
-    {"Insert", &keys::kInsert},     {"Delete", &keys::kDelete},
+    {"Enter", &keys::kReturn},   {"Escape", &keys::kEscape},    {"Backspace", &keys::kBackspace},
+    {"Tab", &keys::kTab},        {"ArrowUp", &keys::kUp},       {"ArrowDown", &keys::kDown},
+    {"ArrowLeft", &keys::kLeft}, {"ArrowRight", &keys::kRight}, {"Home", &keys::kHome},
+    {"End", &keys::kEnd},        {"PageUp", &keys::kPageUp},    {"PageDown", &keys::kPageDown},
+    {"Insert", &keys::kInsert},  {"Delete", &keys::kDelete},
 };
 
 } // namespace

@@ -10,9 +10,10 @@ target_link_options(dxv_frontend_web PUBLIC "SHELL:--js-library ${DXV_WEB_LIBRAR
 set_property(TARGET dxv_frontend_web APPEND PROPERTY INTERFACE_LINK_DEPENDS "${DXV_WEB_LIBRARY}")
 
 set(DXV_WEB_PRE_JS "${CMAKE_CURRENT_SOURCE_DIR}/platform/frontend/web/page_environment.js")
+# Neither runs processes: the viewer and the music commands are built in.
 add_executable(dxv shell/main.cpp)
-target_link_libraries(dxv PRIVATE dxv_program dxv_frontend_web)
-target_compile_definitions(dxv PRIVATE DXV_WITH_WEB=1)
+target_link_libraries(dxv PRIVATE dxv_program dxv_frontend_web dxv_built_in_commands)
+target_compile_definitions(dxv PRIVATE DXV_WITH_WEB=1 DXV_BUILT_IN_COMMANDS=1)
 target_link_options(dxv PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=dxv_web_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
     -sFORCE_FILESYSTEM -lidbfs.js -sEXIT_RUNTIME
@@ -24,7 +25,8 @@ set_property(TARGET dxv APPEND PROPERTY LINK_DEPENDS "${DXV_WEB_PRE_JS}" "${DXV_
 
 set(DXV_NODE_PRE_JS "${CMAKE_CURRENT_SOURCE_DIR}/platform/frontend/web/node_environment.js")
 add_executable(dxv-node shell/main.cpp)
-target_link_libraries(dxv-node PRIVATE dxv_program)
+target_link_libraries(dxv-node PRIVATE dxv_program dxv_built_in_commands)
+target_compile_definitions(dxv-node PRIVATE DXV_BUILT_IN_COMMANDS=1)
 target_link_options(dxv-node PRIVATE
     -sNODERAWFS -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
     "SHELL:--pre-js ${DXV_NODE_PRE_JS}")
