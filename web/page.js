@@ -10,7 +10,7 @@ const kProgramScript = 'dxv.js';
 const japanese = (navigator.language || '').toLowerCase().startsWith('ja');
 const text = japanese
     ? {
-          help: 'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11　音は最初のキーで鳴り始めます',
+          help: 'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11 か Shift+F1　音は最初のキーかクリックで鳴り始めます',
           buttons: { add: 'ファイルを追加', export: 'ZIPで保存', reset: 'リセット', 'play-again': 'もう一度遊ぶ' },
           added: (n) => `${n} 個のファイルを追加しました`,
           skipped: (names) => `追加しなかったファイル: ${names.join(', ')}`,
@@ -22,7 +22,7 @@ const text = japanese
           failed: (what) => `できませんでした: ${what}`,
       }
     : {
-          help: 'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 · sound starts at the first key',
+          help: 'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 or Shift+F1 · sound starts at the first key or click',
           added: (n) => `${n} file${n === 1 ? '' : 's'} added`,
           skipped: (names) => `Not added: ${names.join(', ')}`,
           exported: (n) => `${n} file${n === 1 ? '' : 's'} put into the ZIP`,
