@@ -58,31 +58,33 @@ window.dxvTest = {
 """
 
 
-# The player's own files of the game cases: QUIZ.INI names the data folder A:\\WEB\\, where
-# the question file and its picture go; QUIZ.SCR holds the player Taro.
-def game_files():
+# The player's own files of the game cases, dropped on the page: QUIZ.INI names the data
+# folder A:\WEB\, where the question file and its picture go. QUIZ.SCR, with the player Taro,
+# is put in the game folder as it stands.
+GAME_FILES = [
+    os.path.join(FIXTURE, "QUIZ.INI"),
+    os.path.join(FIXTURE, "WEB.DAT"),
+    os.path.join(DATA, "DATA", "FUJI.MAG"),
+]
+
+
+def game_start(files):
+    """From the title to the first question of the one question file dropped with `files`:
+    select Taro, then the data folder; the file list is left open."""
     return [
-        os.path.join(FIXTURE, "QUIZ.INI"),
-        os.path.join(FIXTURE, "WEB.DAT"),
-        os.path.join(DATA, "DATA", "FUJI.MAG"),
+        ("files", files),
+        ("snap", "title"),
+        ("key", "RETURN"),
+        ("key", "DOWN"),
+        ("key", "RETURN"),
+        ("key", "RETURN"),
+        ("key", "RETURN"),
+        ("snap", "folder_list"),
+        ("key", "RETURN"),
     ]
 
 
-# From the title to the first question of the dropped WEB.DAT: select Taro, then the data
-# folder and the file.
-GAME_START = [
-    ("game_files",),
-    ("snap", "title"),
-    ("key", "RETURN"),
-    ("key", "DOWN"),
-    ("key", "RETURN"),
-    ("key", "RETURN"),
-    ("key", "RETURN"),
-    ("snap", "file_list"),
-    ("key", "RETURN"),
-    ("key", "RETURN"),
-    ("snap", "picture_question"),
-]
+GAME_START = game_start(GAME_FILES) + [("snap", "picture_question")]
 
 FIRST_START = [
     ("snap", "title"),
@@ -135,12 +137,12 @@ class Run:
         script = []
         for step in steps:
             kind = step[0]
-            if kind == "game_files":
-                shutil.copy(os.path.join(FIXTURE, "QUIZ.INI"), folder)
+            if kind == "files":
                 shutil.copy(os.path.join(FIXTURE, "QUIZ.SCR"), folder)
                 os.mkdir(os.path.join(folder, "WEB"))
-                for path in game_files()[1:]:
-                    shutil.copy(path, os.path.join(folder, "WEB"))
+                for path in step[1]:
+                    place = folder if path.endswith("QUIZ.INI") else os.path.join(folder, "WEB")
+                    shutil.copy(path, place)
             elif kind == "snap":
                 # The title once it is drawn; any later screen once the program waits at its
                 # next prompt (it may read the keyboard and the mouse before it draws, and play
@@ -177,8 +179,8 @@ class Run:
         )
         subprocess.run([self.native], cwd=folder, env=env, check=True, timeout=120)
 
-    # The browser side.
-    def browse(self, steps, snaps):
+    # The browser side; `then` gets the browser once the steps are done.
+    def browse(self, steps, snaps, then=None):
         server = SiteServer(self.site)
         try:
             with Browser() as browser:
@@ -188,6 +190,8 @@ class Run:
                 self.wait_started()
                 for step in steps:
                     self.step(step, snaps)
+                if then:
+                    then(browser)
         finally:
             server.close()
 
@@ -223,16 +227,21 @@ class Run:
         elif kind == "click":
             browser.click(*browser.canvas_point(step[1], step[2]))
             time.sleep(KEY_PAUSE)
-        elif kind == "game_files":
+        elif kind == "files":
             write_file(browser, "QUIZ.SCR", os.path.join(FIXTURE, "QUIZ.SCR"))
-            browser.drop_files(game_files())
+            browser.drop_files(step[1])
             added = browser.wait_for(
-                "dxvPage.folder.syncing === null && /3/.test(document.getElementById('status')"
-                ".textContent) && dxvPage.folder.files().map(f => f[0]).sort()",
+                f"dxvPage.folder.syncing === null && /{len(step[1])}/.test("
+                "document.getElementById('status').textContent) && "
+                "dxvPage.folder.files().map(f => f[0])",
                 10,
                 "the dropped files",
             )
-            expect_in(["QUIZ.INI", "WEB/FUJI.MAG", "WEB/WEB.DAT"], added)
+            wanted = [
+                name if name == "QUIZ.INI" else f"WEB/{name}"
+                for name in map(os.path.basename, step[1])
+            ]
+            expect_in(wanted, added)
         elif kind == "saved":
             browser.wait_for(
                 f"dxvPage.folder.syncing === null && dxvPage.folder.syncsDone > 0 && "
