@@ -84,7 +84,7 @@ def game_start(files):
     ]
 
 
-GAME_START = game_start(GAME_FILES) + [("snap", "picture_question")]
+GAME_START = game_start(GAME_FILES) + [("key", "RETURN"), ("snap", "picture_question")]
 
 FIRST_START = [
     ("snap", "title"),
