@@ -8,7 +8,9 @@ export const GAME_FOLDER = '/dxv/game';
 export const BUNDLE_FOLDER = '/dxv/data';
 
 export class GameFolder {
-    constructor() {
+    // `onError` hears, in words, of a load or a write-back that failed.
+    constructor(onError = () => {}) {
+        this.onError = onError;
         this.fs = null;
         this.syncing = null; // the write-back under way, if any
         this.again = false; // a save came while it ran: write back once more after it
@@ -27,6 +29,7 @@ export class GameFolder {
         fs.syncfs(true, (error) => {
             if (error) {
                 this.lastError = String(error);
+                this.onError(this.lastError);
             }
             module.removeRunDependency('game-folder');
         });
@@ -75,6 +78,9 @@ export class GameFolder {
         this.syncing = new Promise((resolve) => {
             this.fs.syncfs(false, (error) => {
                 this.lastError = error ? String(error) : null;
+                if (error) {
+                    this.onError(this.lastError);
+                }
                 ++this.syncsDone;
                 resolve();
             });

@@ -20,6 +20,7 @@ const text = japanese
           ended: (status) => (status === 0 ? '' : `プログラムが終了しました (${status})`),
           drop: 'ここにファイルかフォルダを落としてください',
           failed: (what) => `できませんでした: ${what}`,
+          notSaved: (what) => `このブラウザにはファイルを保存できません: ${what}`,
       }
     : {
           help: 'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 or Shift+F1 · sound starts at the first key or click',
@@ -31,27 +32,34 @@ const text = japanese
           ended: (status) => (status === 0 ? '' : `The program ended (status ${status})`),
           drop: 'Drop your files or a folder here',
           failed: (what) => `That did not work: ${what}`,
+          notSaved: (what) => `This browser does not keep the game's files: ${what}`,
       };
 
 const canvas = document.getElementById('canvas');
 const status = document.getElementById('status');
 const playAgain = document.getElementById('play-again');
-const folder = new GameFolder();
 
 function say(message) {
     status.textContent = message;
 }
 
+const folder = new GameFolder((error) => say(text.notSaved(error)));
+
+// What the player asked for, its failure told on the status line.
+async function guarded(action) {
+    try {
+        await action();
+    } catch (error) {
+        say(text.failed(error.message || String(error)));
+    }
+}
+
 // The keys belong to the game: a clicked button lets go of the focus (the program takes it back
 // at the next key), so RETURN never presses it again.
 function onButton(id, action) {
-    document.getElementById(id).addEventListener('click', async (event) => {
+    document.getElementById(id).addEventListener('click', (event) => {
         event.currentTarget.blur();
-        try {
-            await action();
-        } catch (error) {
-            say(text.failed(error.message || String(error)));
-        }
+        guarded(action);
     });
 }
 
@@ -74,10 +82,10 @@ function setUpPage() {
 
     const input = document.getElementById('add-input');
     onButton('add', () => input.click());
-    input.addEventListener('change', async () => {
+    input.addEventListener('change', () => {
         const files = [...input.files];
         input.value = '';
-        await add(files);
+        guarded(() => add(files));
     });
     onButton('export', async () => say(text.exported(await exportFolder(folder, 'dxv-game.zip'))));
     onButton('reset', async () => {
@@ -109,15 +117,13 @@ function setUpPage() {
             event.dataTransfer.dropEffect = 'copy';
         }
     });
-    document.addEventListener('drop', async (event) => {
+    document.addEventListener('drop', (event) => {
         event.preventDefault();
         depth = 0;
         hint.hidden = true;
-        try {
-            await add(await filesOfDrop(event.dataTransfer));
-        } catch (error) {
-            say(text.failed(error.message || String(error)));
-        }
+        // The dropped items can be read only while the event is handled: taken at once.
+        const files = filesOfDrop(event.dataTransfer);
+        guarded(async () => add(await files));
     });
 }
 
@@ -146,6 +152,9 @@ window.dxvPage = { folder, add };
 
 setUpPage();
 startProgram();
+// The game folder stays unless the player clears it: the browser is asked not to evict it when
+// the disk runs short.
+navigator.storage?.persist?.().catch(() => {});
 if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('sw.js').catch(() => {});
 }
