@@ -158,6 +158,10 @@ public:
     }
 
     std::string Capture() const { return Command({"capture-pane", "-p", "-t", "dxv"}).out; }
+    // With the colours and underlines as escape sequences.
+    std::string CaptureStyled() const {
+        return Command({"capture-pane", "-p", "-e", "-t", "dxv"}).out;
+    }
     std::string Format(const std::string& format) const {
         std::string out = Command({"display-message", "-p", "-t", "dxv", format}).out;
         while (!out.empty() && out.back() == '\n') {
@@ -513,11 +517,16 @@ void WriteClickGame(const TempFolder& folder) {
     folder.Write("DATA/GAME.DAT", quiz + "*\r\n");
 }
 
-// Row `row` (1-based) of the 80 x 25 screen in a captured pane.
-std::string ScreenRow(const std::string& pane, int row) {
+// The pane's line that shows row `row` (1-based) of the 80 x 25 screen.
+std::string PaneLineOfRow(const std::string& pane, int row) {
     std::vector<std::string> lines = Lines(pane);
     lines.resize(kPaneRows);
-    const std::string& line = lines[static_cast<std::size_t>(kTop + row - 1)];
+    return lines[static_cast<std::size_t>(kTop + row - 1)];
+}
+
+// Row `row` (1-based) of the 80 x 25 screen in a captured pane.
+std::string ScreenRow(const std::string& pane, int row) {
+    const std::string line = PaneLineOfRow(pane, row);
     return line.size() > kLeft ? line.substr(kLeft) : std::string();
 }
 
@@ -658,9 +667,13 @@ TEST_F(TmuxTest, AClickChoosesTheMenuEntryOnTheRowClickedWhereverTheLastClickWas
             tmux.SendKeys({"-l", MotionAt(kPointColumn, passed)});
             std::this_thread::sleep_for(200ms);
         }
-        // The cursor follows the mouse before the click, as the player sees it.
+        // The click once the cursor (an underline) has followed the mouse, as the player
+        // sees it.
         tmux.SendKeys({"-l", MotionAt(kPointColumn, row)});
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(tmux.WaitFor([&](const std::string&) {
+            return PaneLineOfRow(tmux.CaptureStyled(), row).find("\x1b[4m") != std::string::npos;
+        })) << "the cursor did not come to entry "
+            << c.entry;
         tmux.SendKeys({"-l", ClickAt(kPointColumn, row)});
         lastClick = row;
         ASSERT_TRUE(tmux.WaitForText(c.shows)) << tmux.Capture();
