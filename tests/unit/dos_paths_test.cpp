@@ -56,6 +56,14 @@ TEST_F(DosPathsTest, MapsDosNames) {
         {"\x83\x61.DAT", "\x83\x61.dat"},
         // ... and a new name is spelled in UTF-8 on the host.
         {"\x83\x41.DAT", "\xE3\x82\xA2.DAT"},
+        // ".." climbs, but never above the drive's root; "." stays.
+        {"DATA\\..\\QUIZ.INI", "Quiz.Ini"},
+        {"A:\\..", ""},
+        {"..\\QUIZ.INI", "Quiz.Ini"},
+        {"A:\\DATA\\..\\..\\..\\..\\DATA\\.\\QUIZ01.DAT", "Data/Quiz01.dat"},
+        {"\\..\\..\\NEW.DAT", "NEW.DAT"},
+        {"B:..\\..\\FILE.TXT", "Drive B/File.TXT"},
+        {"NEW\\..\\..\\X.DAT", "X.DAT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(paths_.ToHost(c.dosName), Expected(c.expected)) << c.dosName;
@@ -105,6 +113,7 @@ TEST_F(DosPathsTest, FindListsEntriesOfEveryKindSortedByName) {
     EXPECT_EQ(paths_.Find("list\\a.dat").size(), 1u);
     EXPECT_TRUE(paths_.Find("A:\\NOSUCH\\*.DAT").empty());
     EXPECT_TRUE(paths_.Find("list\\").empty());
+    EXPECT_EQ(paths_.Find("..\\LIST\\..\\..\\QUIZ.*").size(), 1u); // the root's QUIZ.INI
 }
 
 // Host names are UTF-8 as a rule, but files copied from the old machine may keep their Shift-JIS
