@@ -74,6 +74,30 @@ TEST_F(CommandRunnerTest, ResolveMapsDosPathsAndKeepsShellSyntaxAsPlainWords) {
     EXPECT_TRUE(runner_.Resolve("   ").empty());
 }
 
+TEST_F(CommandRunnerTest, AQuotedWordIsOneArgumentBlanksIncluded) {
+    WriteScript("magd", "");
+    dir_.Write("My Pics/Cat.mag", "");
+    struct Case {
+        const char* line;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"magd -tq \"A:\\MY PICS\\CAT.MAG\"", {dir_ / "magd", "-tq", dir_ / "My Pics/Cat.mag"}},
+        {"magd \"a  b\"c", {dir_ / "magd", "a  b", "c"}},
+        {"magd \"\" x", {dir_ / "magd", "", "x"}},
+        {"magd \"no closing quote", {dir_ / "magd", "no closing quote"}},
+        {"magd a\"b", {dir_ / "magd", "a\"b"}}, // a quote inside a word is a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(runner_.Resolve(c.line), c.argv);
+    }
+    for (const std::string word : {"A:\\MY PICS\\CAT.MAG", "tab\there", "A:\\PLAIN.MAG"}) {
+        EXPECT_EQ(runner_.Resolve("magd " + QuotedArgument(word)).back(),
+                  word.find('\\') != std::string::npos ? paths_.ToHost(word) : word);
+    }
+}
+
 TEST_F(CommandRunnerTest, RunExchangesTheGraphicsPlane) {
     GraphicsPlane drawn;
     Palette drawnPalette;

@@ -112,6 +112,8 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+// The words of a command line, split at blanks; a word that starts with a double quote runs to
+// the next one (or to the end of the line), blanks included, and loses its quotes.
 std::vector<std::string_view> SplitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t at = 0;
@@ -119,6 +121,12 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
         const std::size_t start = line.find_first_not_of(" \t", at);
         if (start == std::string_view::npos) {
             break;
+        }
+        if (line[start] == '"') {
+            const std::size_t close = std::min(line.find('"', start + 1), line.size());
+            words.push_back(line.substr(start + 1, close - start - 1));
+            at = close + 1;
+            continue;
         }
         const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
         words.push_back(line.substr(start, end - start));
@@ -257,6 +265,13 @@ int Wait(pid_t pid) {
 }
 
 } // namespace
+
+std::string QuotedArgument(std::string_view word) {
+    if (word.find_first_of(" \t") == std::string_view::npos) {
+        return std::string(word);
+    }
+    return "\"" + std::string(word) + "\"";
+}
 
 std::string RunningProgramFolder() {
     std::error_code error;
