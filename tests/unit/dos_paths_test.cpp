@@ -18,6 +18,9 @@ protected:
         root_.Write("Drive B/File.TXT", "");
         root_.Write("\x95\x5C.DAT", ""); // a kanji whose second byte is 0x5C
         root_.Write("\x83\x61.dat", ""); // second byte in the letter range
+        for (const char* twin : {"twins/quiz.dat", "twins/Quiz.dat", "twins/qUIZ.dat"}) {
+            root_.Write(twin, "");
+        }
         paths_.MapDrive('b', root_ / "Drive B");
     }
 
@@ -50,6 +53,8 @@ TEST_F(DosPathsTest, MapsDosNames) {
         {"NEW\\SUB\\X.DAT", "NEW/SUB/X.DAT"},
         // DOS drops a trailing blank: the lock utility's temporary file is "TEMPLE.DAT ".
         {"TEMPLE.DAT ", "TEMPLE.DAT"},
+        // Names that differ only in case, none spelled as asked: the byte-wise first.
+        {"TWINS\\QUIZ.DAT", "twins/Quiz.dat"},
         {"DATA \\QUIZ01.DAT  ", "Data/Quiz01.dat"},
         // The second byte of a double-byte character is neither a separator nor a letter.
         {"\x95\x5C.dat", "\x95\x5C.DAT"},
