@@ -240,6 +240,7 @@ bool TtyFrontend::Pump(Machine& machine, Micros timeout) {
 
 void TtyFrontend::OnInputRead(Machine& machine, bool idle) {
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    UpdateAudio(machine);
     if (Pump(machine, idle_.Next(idle && !pending))) {
         idle_.Reset();
     }
