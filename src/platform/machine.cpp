@@ -12,6 +12,8 @@
 
 namespace dxv {
 
+using namespace literals;
+
 namespace {
 
 // The longest line the line input takes, as the old runtime's line buffer.
@@ -97,6 +99,7 @@ void Machine::SetTimerTrap(TrapState state) {
 void Machine::BeforeInputRead() {
     const bool idle = activity_ == activityAtLastRead_ && DisplayRevision() == revisionAtLastRead_;
     ServiceEvents();
+    narrator_.OnInputWait();
     if (frontend_ != nullptr) {
         frontend_->OnInputRead(*this, idle);
     }
@@ -115,6 +118,12 @@ MouseReading Machine::ReadMouse() {
     return mouse_.Read(clock_->Now());
 }
 
+void Machine::SayTyped(std::string_view what, std::string_view character) {
+    // The echo's row is not read again: the character alone says what changed.
+    narrator_.Heard(text_.Row(), text_.Row());
+    narrator_.Say(std::string(what) + std::string(character == " " ? "空白"_sj : character));
+}
+
 std::string Machine::LineInput(std::string_view prompt, LineInputOptions options) {
     text_.Print(prompt);
     if (options.questionMark) {
@@ -127,7 +136,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         std::uint64_t scrolls;
         int column;
         int width;
-        std::size_t bytes;
+        std::string text;
     };
     std::vector<Echo> echoes;
     std::string line;
@@ -144,7 +153,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
             if (!echoes.empty()) {
                 const Echo echo = echoes.back();
                 echoes.pop_back();
-                line.resize(line.size() - echo.bytes);
+                line.resize(line.size() - echo.text.size());
                 const auto scrolledBy = static_cast<int>(text_.ScrollCount() - echo.scrolls);
                 const int row = std::max(echo.row - scrolledBy, text_.WindowTop());
                 text_.Locate(row, echo.column);
@@ -152,6 +161,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
                     text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
                     text_.Locate(row, echo.column);
                 }
+                SayTyped("削除 "_sj, options.masked ? "*" : echo.text);
             }
             continue;
         }
@@ -165,9 +175,10 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         if (text_.WrapPending() || text_.Column() + width - 1 > TextPlane::kColumns) {
             text_.NewLine();
         }
-        echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key.size()});
+        echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key});
         line += key;
         text_.Print(options.masked ? std::string("*") : key);
+        SayTyped("", options.masked ? "*" : key);
     }
     text_.SetCursorVisible(false);
     text_.NewLine();

@@ -14,6 +14,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_device.h"
 #include "platform/sound/sound.h"
+#include "platform/speech/narrator.h"
 #include "platform/text/text_plane.h"
 
 namespace dxv {
@@ -68,6 +69,9 @@ public:
     DosPaths& Paths() { return paths_; }
     DosFiles& Files() { return files_; }
     const CommandRunner& Commands() const { return commands_; }
+    // What the player hears of the screen: it reads the rows that changed at every input
+    // wait, and the program's announcements.
+    Narrator& Narration() { return narrator_; }
 
     // Screen.
     void Clear(ClearMode mode);
@@ -126,6 +130,8 @@ public:
 
 private:
     void BeforeInputRead();
+    // The line input's echo of a typed or rubbed-out character, for the ear.
+    void SayTyped(std::string_view what, std::string_view character);
     void WaitUntil(Micros deadline);
     void Log(const std::string& line);
 
@@ -139,6 +145,7 @@ private:
     Keyboard keyboard_;
     MouseDevice mouse_;
     Sound sound_;
+    Narrator narrator_{text_, keyboard_};
     Frontend* frontend_ = nullptr;
     bool fmPresent_ = false;
     std::function<void(const std::string&)> eventLog_;
