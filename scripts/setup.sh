@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
-#   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts);
+#   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts,
+#                   libspeechd for speech);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc) — the default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, speech-dispatcher) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -16,12 +17,12 @@ mode=${1:-test}
 play_packages=(
     build-essential cmake pkg-config zlib1g-dev libpng-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
-    libsdl2-dev
+    libsdl2-dev libspeechd-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace
+    clang libclang-rt-14-dev strace speech-dispatcher
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;
