@@ -51,6 +51,7 @@ const KeyCase kCases[] = {
     {"HelpKey", SDLK_HELP, KMOD_NONE, {Kind::Help, {}}},
     {"F12IsNothing", SDLK_F12, KMOD_NONE, {}},
     {"AltReturnTogglesFullScreen", SDLK_RETURN, KMOD_LALT, {Kind::ToggleFullScreen, {}}},
+    {"F12TogglesSpeech", SDLK_F12, KMOD_NONE, {Kind::ToggleSpeech, {}}},
     {"AltKeypadEnterToo", SDLK_KP_ENTER, KMOD_RALT, {Kind::ToggleFullScreen, {}}},
     // The keypad moves while Num Lock is off and types digits (as text) while it is on.
     {"Keypad8MovesUp", SDLK_KP_8, KMOD_NONE, Key(keys::kUp)},
