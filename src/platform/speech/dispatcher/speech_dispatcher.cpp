@@ -68,6 +68,7 @@ std::unique_ptr<SpeechSink> StartSpeechDispatcher(std::string& error) {
     if (connection == nullptr) {
         error = why != nullptr ? why : "speech-dispatcher does not answer";
         std::free(why);
+        error.erase(error.find_last_not_of(" \n") + 1);
         return nullptr;
     }
     return std::make_unique<SpeechDispatcherSink>(connection);
