@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sjis.h"
+#include "platform/text/text_dump.h"
 
 namespace dxv {
 
@@ -28,26 +29,6 @@ bool IsSpeakable(std::string_view character) {
         return trail < 0x9F; // Cyrillic letters, not the frame pieces after them
     }
     return lead != 0x85 && lead != 0x86;
-}
-
-// The characters of a row as Shift-JIS, a control code shown as a blank.
-std::string RowCharacters(const TextPlane& text, int row) {
-    std::string line;
-    for (int column = 1; column <= TextPlane::kColumns; ++column) {
-        const TextCell& cell = text.Cell(row, column);
-        if (cell.part == CellPart::Trail) {
-            continue;
-        }
-        if (cell.part == CellPart::Lead) {
-            line += static_cast<char>(cell.code >> 8);
-            line += static_cast<char>(cell.code & 0xFF);
-        } else if (cell.code < 0x20 || cell.code == 0x7F) {
-            line += ' ';
-        } else {
-            line += static_cast<char>(cell.code);
-        }
-    }
-    return line;
 }
 
 // The words of a text joined by one blank; `all` keeps the words that hold nothing to say.
@@ -84,7 +65,7 @@ std::string TidyBlanks(std::string_view text) {
 }
 
 std::string SpokenRow(const TextPlane& text, int row) {
-    return Words(RowCharacters(text, row), false);
+    return Words(RowBytes(text, row), false);
 }
 
 std::vector<std::string> ScreenReading::Changes(const TextPlane& text) {
