@@ -60,6 +60,20 @@ MagCheck CheckMagBytes(std::string_view bytes) {
     return {mag::kPaletteLoaded, header};
 }
 
+std::array<std::uint16_t, 16> MagPaletteOf(std::string_view bytes, const MagCheck& check) {
+    std::array<std::uint16_t, 16> palette{};
+    const std::size_t start = check.header + kHeaderSize;
+    // Green, red, blue, the intensity in the upper four bits of each.
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::size_t entry = start + 3 * i;
+        const int green = ByteAt(bytes, entry) >> 4;
+        const int red = ByteAt(bytes, entry + 1) >> 4;
+        const int blue = ByteAt(bytes, entry + 2) >> 4;
+        palette[i] = static_cast<std::uint16_t>(red * 256 + green * 16 + blue);
+    }
+    return palette;
+}
+
 int ReadMagPalette(Program& program, const std::string& name) {
     if (HasInnerBlank(name)) {
         return mag::kMissing;
@@ -80,14 +94,9 @@ int ReadMagPalette(Program& program, const std::string& name) {
     if (check.result != mag::kPaletteLoaded) {
         return check.result;
     }
-    const std::size_t palette = check.header + kHeaderSize;
-    // Green, red, blue, the intensity in the upper four bits of each.
+    const std::array<std::uint16_t, 16> palette = MagPaletteOf(bytes, check);
     for (int i = 0; i < 16; ++i) {
-        const std::size_t entry = palette + 3 * static_cast<std::size_t>(i);
-        const int green = ByteAt(bytes, entry) >> 4;
-        const int red = ByteAt(bytes, entry + 1) >> 4;
-        const int blue = ByteAt(bytes, entry + 2) >> 4;
-        program.machine.Colours().Set(i, red * 256 + green * 16 + blue);
+        program.machine.Colours().Set(i, palette[static_cast<std::size_t>(i)]);
     }
     return mag::kPaletteLoaded;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,10 @@ struct MagCheck {
     std::size_t header = 0;
 };
 MagCheck CheckMagBytes(std::string_view bytes);
+
+// The 16 palette entries (R*256 + G*16 + B) of the bytes of a picture whose check gave
+// kPaletteLoaded.
+std::array<std::uint16_t, 16> MagPaletteOf(std::string_view bytes, const MagCheck& check);
 
 // A blank inside a picture name (trailing ones drop, as DOS drops them) would split the viewer's
 // command line into other words than the file the check read: such a name counts as missing.

@@ -7,6 +7,8 @@
 
 namespace dxv {
 
+using namespace literals;
+
 namespace {
 
 constexpr std::size_t kValueColumn = 24;
@@ -108,6 +110,13 @@ std::string NormaliseDataDir(std::string_view entered) {
         return NormaliseHostFolder(std::move(characters));
     }
     return NormaliseDosDirectory(std::move(characters));
+}
+
+std::string DataDirLine(int line, const DataDirSlots& slots) {
+    if (line == 1) {
+        return "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#1       = "_sj + JoinDataDirSlots(slots, 1, 5);
+    }
+    return "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#2       = "_sj + JoinDataDirSlots(slots, 6, 10);
 }
 
 } // namespace dxv

@@ -21,6 +21,10 @@ DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2);
 // The slots of one line joined as they are written (each already ends with ";").
 std::string JoinDataDirSlots(const DataDirSlots& slots, int first, int last);
 
+// Line 1 (slots 1-5) or line 2 (slots 6-10) of QUIZ.INI as it is written: the line's own label
+// and its slots.
+std::string DataDirLine(int line, const DataDirSlots& slots);
+
 // A directory as typed into a slot, made into the stored form: "" (or "dummy", the entry box's
 // empty answer) clears the slot; a DOS directory gets its final "\;" and, when it lacked both,
 // a drive colon after its first character ("A\DATA" becomes "A:\DATA\;"); a host folder

@@ -44,6 +44,8 @@ pid_t StartChild(std::vector<std::string> argv, std::vector<std::string> env,
     }
     if (options.quietErrors) {
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else if (options.errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, options.errorFd, 2);
     }
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envPointers = Pointers(env);
