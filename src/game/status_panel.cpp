@@ -129,6 +129,9 @@ void WriteScore(Program& program) {
     TextPlane& text = program.machine.Text();
     PrintAt(text, 23, 60, kScoreColour, "SCORE  ");
     PrintAt(text, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
+    // The score alone, not the date and ranking row it shares.
+    program.machine.Narration().Heard(23, 23);
+    program.machine.Narration().Say("SCORE" + Str(program.players.Score));
 }
 
 void WriteCorrectStars(Program& program) {
