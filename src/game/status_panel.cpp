@@ -147,6 +147,7 @@ void WriteTimeLeft(Program& program) {
     }
     PrintAt(program.machine.Text(), 22, 73, 7, FormatUsing("##", {game.TimeLeft}));
     game.ShownTimeLeft = game.TimeLeft;
+    // The ear hears the countdown at 5, 3, 2 and 1, not every second of it.
     program.machine.Narration().Heard(22, 22);
     if (game.TimeLeft == 5 || (game.TimeLeft >= 1 && game.TimeLeft <= 3)) {
         program.machine.Narration().Say(game.TimeLeft == 5 ? "残り5秒"_sj
