@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/commands/command_runner.h"
 #include "program/program.h"
 
 namespace dxv {
@@ -25,13 +26,17 @@ int ByteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
 }
 
-} // namespace
-
-bool HasInnerBlank(std::string_view name) {
+std::string_view DropTrailingBlanks(std::string_view name) {
     while (!name.empty() && name.back() == ' ') {
         name.remove_suffix(1);
     }
-    for (const char c : name) {
+    return name;
+}
+
+} // namespace
+
+bool HasInnerBlank(std::string_view name) {
+    for (const char c : DropTrailingBlanks(name)) {
         if (IsBlank(c)) {
             return true;
         }
@@ -75,9 +80,6 @@ std::array<std::uint16_t, 16> MagPaletteOf(std::string_view bytes, const MagChec
 }
 
 int ReadMagPalette(Program& program, const std::string& name) {
-    if (HasInnerBlank(name)) {
-        return mag::kMissing;
-    }
     std::string bytes;
     // The picture is read whole through an input open, which creates nothing and waits on
     // nothing. A name it cannot read is no picture; that is the answer, not an error of the game.
@@ -101,16 +103,18 @@ int ReadMagPalette(Program& program, const std::string& name) {
     return mag::kPaletteLoaded;
 }
 
-void ShowMagPicture(Program& program, const std::string& path) {
+void ShowMagPicture(Program& program, std::string_view folder, std::string_view name) {
     const std::string& command = program.settings.MagViewerCommand;
     // Without a viewer the picture's path would become the program to run.
-    if (command.find_first_not_of(" \t") == std::string::npos) {
+    if (command.find_first_not_of(" \t") == std::string::npos || HasInnerBlank(name)) {
         return;
     }
+    const std::string path = std::string(folder) + std::string(DropTrailingBlanks(name));
     if (ReadMagPalette(program, path) != mag::kPaletteLoaded) {
         return;
     }
-    program.machine.RunCommand(command + " " + path);
+    // The player's data folder may hold blanks: the path goes to the viewer as one argument.
+    program.machine.RunCommand(command + " " + QuotedArgument(path));
 }
 
 } // namespace dxv

@@ -288,7 +288,7 @@ private:
         const Line& picture = *block.picture;
         if (HasInnerBlank(picture.text)) {
             Add(picture.number, Severity::Error,
-                "a blank in the picture name: the viewer's command line would split it");
+                "a blank in the picture name: a DOS file name holds none");
             return true;
         }
         std::string bytes;
