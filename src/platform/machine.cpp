@@ -12,8 +12,6 @@
 
 namespace dxv {
 
-using namespace literals;
-
 namespace {
 
 // The longest line the line input takes, as the old runtime's line buffer.
@@ -118,12 +116,6 @@ MouseReading Machine::ReadMouse() {
     return mouse_.Read(clock_->Now());
 }
 
-void Machine::SayTyped(std::string_view what, std::string_view character) {
-    // The echo's row is not read again: the character alone says what changed.
-    narrator_.Heard(text_.Row(), text_.Row());
-    narrator_.Say(std::string(what) + std::string(character == " " ? "空白"_sj : character));
-}
-
 std::string Machine::LineInput(std::string_view prompt, LineInputOptions options) {
     text_.Print(prompt);
     if (options.questionMark) {
@@ -161,7 +153,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
                     text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
                     text_.Locate(row, echo.column);
                 }
-                SayTyped("削除 "_sj, options.masked ? "*" : echo.text);
+                narrator_.Typed(row, options.masked ? "*" : echo.text, true);
             }
             continue;
         }
@@ -178,7 +170,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key});
         line += key;
         text_.Print(options.masked ? std::string("*") : key);
-        SayTyped("", options.masked ? "*" : key);
+        narrator_.Typed(text_.Row(), options.masked ? "*" : key, false);
     }
     text_.SetCursorVisible(false);
     text_.NewLine();

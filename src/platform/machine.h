@@ -130,8 +130,6 @@ public:
 
 private:
     void BeforeInputRead();
-    // The line input's echo of a typed or rubbed-out character, for the ear.
-    void SayTyped(std::string_view what, std::string_view character);
     void WaitUntil(Micros deadline);
     void Log(const std::string& line);
 

@@ -78,15 +78,31 @@ void Narrator::SayChangedRows() {
         return;
     }
     revisionRead_ = text_.Revision();
+    if (typedRow_ != 0) {
+        reading_.Heard(text_, typedRow_, typedRow_);
+        typedRow_ = 0;
+    }
     for (const std::string& row : reading_.Changes(text_)) {
         Utter(row);
     }
+}
+
+void Narrator::SayCursorRow(int row) {
+    SayChangedRows();
+    Say(SpokenRow(text_, row));
 }
 
 void Narrator::Heard(int first, int last) {
     if (Listening()) {
         reading_.Heard(text_, first, last);
     }
+}
+
+void Narrator::Typed(int row, std::string_view character, bool rubbedOut) {
+    // The row may be drawn again after this (a field editor redraws before it waits).
+    typedRow_ = row;
+    Say((rubbedOut ? "削除 "_sj : std::string()) +
+        std::string(character == " " ? "空白"_sj : character));
 }
 
 bool Narrator::Speaking() {

@@ -41,8 +41,14 @@ public:
     void Say(std::string_view text);
     // Says the rows that changed now, for a screen that shows only during a pause.
     void SayChangedRows();
+    // The row under a cursor that only a colour shows: the rows that changed first, then it.
+    void SayCursorRow(int row);
     // Rows first … last count as said as they stand (their changes are announced otherwise).
     void Heard(int first, int last);
+    // A character typed into a line at `row`, or rubbed out of it: said alone (a blank as
+    // 空白, a rubbed-out one after 削除); the line's row as it stands at the next wait is not
+    // read again for it.
+    void Typed(int row, std::string_view character, bool rubbedOut);
     // Whether the voice is still speaking what it was given.
     bool Speaking();
 
@@ -63,6 +69,7 @@ private:
     bool voiceFailureTold_ = false;
     std::uint64_t revisionRead_ = ~std::uint64_t{0};
     std::uint64_t pressesAtLastUtterance_ = 0;
+    int typedRow_ = 0; // the row of a line being typed, 0 for none
 };
 
 } // namespace dxv
