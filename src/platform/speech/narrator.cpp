@@ -88,6 +88,9 @@ void Narrator::SayChangedRows() {
 }
 
 void Narrator::SayCursorRow(int row) {
+    if (!Listening()) {
+        return;
+    }
     SayChangedRows();
     Say(SpokenRow(text_, row));
 }
@@ -101,8 +104,8 @@ void Narrator::Heard(int first, int last) {
 void Narrator::Typed(int row, std::string_view character, bool rubbedOut) {
     // The row may be drawn again after this (a field editor redraws before it waits).
     typedRow_ = row;
-    Say((rubbedOut ? "削除 "_sj : std::string()) +
-        std::string(character == " " ? "空白"_sj : character));
+    const bool blank = character == " " || character == "　"_sj;
+    Say((rubbedOut ? "削除 "_sj : std::string()) + std::string(blank ? "空白"_sj : character));
 }
 
 bool Narrator::Speaking() {
