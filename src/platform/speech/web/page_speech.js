@@ -4,8 +4,6 @@
 //   <div id="speech" aria-live="polite">  the live region: each utterance is added to it as a
 //       paragraph of its own, so the browser's screen reader reads it once, in turn; only the
 //       last few are kept. The page hides it from sight, not from the screen reader.
-//   Module.dxvSpeechUnavailable  true when the browser has no speech synthesis (the page need
-//       not offer the switch then).
 // The voice is the browser's Web Speech (speechSynthesis), in Japanese (lang ja-JP), with a
 // Japanese voice when the browser lists one. An utterance said after a key press cancels what
 // is still being spoken; others queue. An utterance counts as spoken until the browser reports
