@@ -129,7 +129,7 @@ function setUpPage() {
     speak.checked = speechLeftOn();
     speak.addEventListener('change', () => {
         speak.blur();
-        window.Module.dxvSwitchSpeech?.(speak.checked);
+        window.Module.dxvSwitchSpeech(speak.checked);
     });
 
     const hint = document.getElementById('drop-hint');
@@ -173,13 +173,16 @@ function startProgram() {
             folder.save();
         },
         dxvEnvironment: speak.checked ? { DXV_SPEECH: '1' } : {},
+        // The switch works once the program can hear it.
         dxvSpeechSwitched: (on) => {
             speak.checked = on;
+            speak.disabled = false;
             keepSpeech(on);
         },
         dxvProgramEnded: (exitStatus) => {
             say(text.ended(exitStatus));
             playAgain.hidden = false;
+            speak.disabled = true;
         },
     };
     const script = document.createElement('script');

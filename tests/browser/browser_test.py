@@ -311,6 +311,7 @@ class Run:
         elif kind == "said":
             self.wait_same("dxvSaid", self.said, "the live region's utterances")
         elif kind == "speak_switch":
+            browser.wait_for("!document.getElementById('speak').disabled", 10, "the speech switch")
             browser.click_element("#speak")
             time.sleep(KEY_PAUSE)
         elif kind == "spoken":

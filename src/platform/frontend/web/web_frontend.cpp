@@ -161,7 +161,6 @@ EM_BOOL WebFrontend::OnKey(int /*type*/, const EmscriptenKeyboardEvent* event, v
     case WebKey::Kind::ToggleSpeech:
         if (event->repeat == 0) {
             frontend.machine_.Narration().ToggleVoice();
-            frontend.ShowSpeechSwitch();
         }
         break;
     case WebKey::Kind::Key:
@@ -263,7 +262,6 @@ void WebFrontend::MoveTo(double x, double y) {
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncField();
     SyncScreenText();
-    ShowSpeechSwitch();
     UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
@@ -311,6 +309,7 @@ bool WebFrontend::Sleep(Micros timeout) {
     }
     TakeText();
     TakeSpeechSwitch();
+    ShowSpeechSwitch();
     ServiceTouch(machine_.Time().Now());
     return inputSeen_;
 }
@@ -394,7 +393,6 @@ void WebFrontend::TakeSpeechSwitch() {
     }
     // The page hears the outcome even when the voice could not start.
     speechShown_ = -1;
-    ShowSpeechSwitch();
     inputSeen_ = true;
 }
 

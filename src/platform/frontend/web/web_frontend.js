@@ -17,8 +17,8 @@
 //       canvas's text alternative (aria-describedby) and hides it from sight.
 //   Module.dxvSwitchSpeech(on)  set by the program: the page's speech switch turns the voice
 //       (Web Speech) on or off; F12 does the same from the keyboard.
-//   Module.dxvSpeechSwitched(on)  called (when set) at the start and whenever the voice goes on
-//       or off, so the page's switch shows it.
+//   Module.dxvSpeechSwitched(on)  called (when set) once the program has started and whenever
+//       the voice goes on or off, so the page's switch shows it.
 //   Module.dxvSoundBlocks  counts the blocks of sound handed to WebAudio that were not
 //       silent (for tests).
 // Sound goes through a ScriptProcessor node, created at the first key, click or touch on the

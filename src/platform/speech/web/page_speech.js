@@ -35,7 +35,7 @@ mergeInto(LibraryManager.library, {
 
   dxv_web_announce__deps: ['$DxvSpeech'],
   dxv_web_announce: function (text) {
-    var region = typeof document !== 'undefined' && document.getElementById('speech');
+    var region = document.getElementById('speech');
     if (!region) return;
     var line = document.createElement('p');
     line.textContent = UTF8ToString(text);
