@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
 #   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts,
-#                   libimagequant and pixman for the picture converter);
+#                   libimagequant and pixman for the picture converter, libspeechd for speech);
 #   setup.sh web    what playing needs and the browser build's tools (emscripten, node.js, npm);
 #   setup.sh test   all of that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc, Chromium) — the default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, speech-dispatcher, Chromium) — the
+#                   default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -18,7 +19,7 @@ mode=${1:-test}
 play_packages=(
     build-essential cmake pkg-config libfreetype-dev libpng-dev libarchive-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
-    libsdl2-dev libimagequant-dev libpixman-1-dev
+    libsdl2-dev libimagequant-dev libpixman-1-dev libspeechd-dev
 )
 web_packages=(
     emscripten nodejs npm python3
@@ -26,7 +27,7 @@ web_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace
+    clang libclang-rt-14-dev strace speech-dispatcher
     chromium python3-websocket
 )
 case $mode in
