@@ -33,7 +33,7 @@ test('the data folder of QUIZ.INI', async (t) => {
         ['no drive, forward slashes', ini('quiz/more/;'), 'quiz/more'],
         ['line 2 when line 1 has none', ini('', 'A:\\SECOND\\;'), 'SECOND'],
         ['no ";" at the end', ini('A:\\DATA'), 'DATA'],
-        ['leading blanks of the line skipped, as the program does', sjis(` ${label(1)}A:\\X\\;\r\n`), 'X'],
+        ['leading blanks skipped, as the program does', sjis(` ${label(1)}A:\\X\\;\r\n`), 'X'],
         ['a comma ends the line', ini('A:\\DA,TA\\;'), 'DA'],
         ['LF line ends', sjis(`${label(1)}A:\\LF\\;\n`), 'LF'],
         ['no folder at all', ini(''), null],
