@@ -104,7 +104,10 @@ def case_export_reset(browser, server, temp):
     while not os.path.exists(zip_path):
         assert time.monotonic() < deadline, f"no download in {os.listdir(browser.downloads)}"
         time.sleep(0.05)
-    time.sleep(0.2)
+    # The keys are the game's again: RETURN does not press the button a second time.
+    browser.key("RETURN")
+    time.sleep(0.5)
+    assert os.listdir(browser.downloads) == ["dxv-game.zip"], os.listdir(browser.downloads)
     with zipfile.ZipFile(zip_path) as archive:
         names = sorted(archive.namelist())
         assert names == folder_files(browser), names
