@@ -63,13 +63,20 @@ def first_frame(site):
         with Browser() as browser:
             browser.send("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME_PROBE)
             times = []
+            after_script = []  # from the program's script having arrived
             for visit in range(6):
                 if visit == 0:
                     browser.open(server.url)
                 else:
                     browser.reload()
                     time.sleep(0.1)
-                times.append(browser.wait_for("window.dxvFirstFrame", 30, "the first frame"))
+                frame = browser.wait_for("window.dxvFirstFrame", 30, "the first frame")
+                script = browser.evaluate(
+                    "performance.getEntriesByType('resource')"
+                    ".find(e => e.name.endsWith('/dxv.js')).responseEnd"
+                )
+                times.append(frame)
+                after_script.append(frame - script)
                 if visit == 0:
                     # Later visits come from the offline cache once it is in place.
                     browser.wait_for(
@@ -78,10 +85,11 @@ def first_frame(site):
                     )
     finally:
         server.close()
-    later = statistics.median(times[1:])
     print(
         f"first frame after the start of the page's load: first visit {times[0]:.0f} ms, "
-        f"later visits {later:.0f} ms (median of {len(times) - 1}; aim: under 100 ms)"
+        f"later visits {statistics.median(times[1:]):.0f} ms (median of {len(times) - 1}; "
+        f"aim: under 100 ms); after the program's script arrived: {after_script[0]:.0f} ms, "
+        f"{statistics.median(after_script[1:]):.0f} ms"
     )
 
 

@@ -11,7 +11,9 @@ const kProgramScript = 'dxv.js';
 const japanese = (navigator.language || '').toLowerCase().startsWith('ja');
 const text = japanese
     ? {
-          help: 'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11 か Shift+F1　F12 で読み上げ　音は最初のキーかクリックで鳴り始めます',
+          help:
+              'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11 か Shift+F1　F12 で読み上げ　' +
+              '音は最初のキーかクリックで鳴り始めます',
           buttons: {
               add: 'ファイルを追加',
               export: 'ZIPで保存',
@@ -23,19 +25,23 @@ const text = japanese
           skipped: (names) => `追加しなかったファイル: ${names.join(', ')}`,
           exported: (n) => `${n} 個のファイルを ZIP にしました`,
           resetQuestion:
-              'ゲームのフォルダを空にしますか？ スコア・プレイヤー・追加したファイルは消え、付属のクイズが戻ります。',
+              'ゲームのフォルダを空にしますか？ ' +
+              'スコア・プレイヤー・追加したファイルは消え、付属のクイズが戻ります。',
           ended: (status) => (status === 0 ? '' : `プログラムが終了しました (${status})`),
           drop: 'ここにファイルかフォルダを落としてください',
           failed: (what) => `できませんでした: ${what}`,
-          notSaved: (what) => `このブラウザにはファイルを保存できません: ${what}`,
+          notSaved: (what) => `このブラウザはファイルを保存できません: ${what}`,
       }
     : {
-          help: 'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 or Shift+F1 · F12 speaks aloud · sound starts at the first key or click',
+          help:
+              'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 or Shift+F1 · ' +
+              'F12 speaks aloud · sound starts at the first key or click',
           added: (n) => `${n} file${n === 1 ? '' : 's'} added`,
           skipped: (names) => `Not added: ${names.join(', ')}`,
           exported: (n) => `${n} file${n === 1 ? '' : 's'} put into the ZIP`,
           resetQuestion:
-              'Empty the game folder? Scores, players and the files you added are deleted; the bundled quizzes come back.',
+              'Empty the game folder? Scores, players and the files you added are deleted; ' +
+              'the bundled quizzes come back.',
           ended: (status) => (status === 0 ? '' : `The program ended (status ${status})`),
           drop: 'Drop your files or a folder here',
           failed: (what) => `That did not work: ${what}`,
@@ -91,9 +97,14 @@ function onButton(id, action) {
 
 async function add(files) {
     const { added, skipped } = await addFiles(folder, files);
-    say([added.length ? text.added(added.length) : '', skipped.length ? text.skipped(skipped) : '']
-        .filter(Boolean)
-        .join(' · '));
+    const parts = [];
+    if (added.length > 0) {
+        parts.push(text.added(added.length));
+    }
+    if (skipped.length > 0) {
+        parts.push(text.skipped(skipped));
+    }
+    say(parts.join(' · '));
     return { added, skipped };
 }
 

@@ -20,7 +20,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, SiteServer, Timeout  # noqa: E402
@@ -245,7 +244,9 @@ class Run:
                 script = []
         self.run_native(folder, script)
         return {
-            step[1]: os.path.join(self.temp, f"{step[1]}.png") for step in steps if step[0] == "snap"
+            step[1]: os.path.join(self.temp, f"{step[1]}.png")
+            for step in steps
+            if step[0] == "snap"
         }
 
     def run_native(self, folder, script):
@@ -345,7 +346,10 @@ class Run:
             # As an input method does it: the text composed, then committed.
             text = step[1]
             browser.send(
-                "Input.imeSetComposition", text=text, selectionStart=len(text), selectionEnd=len(text)
+                "Input.imeSetComposition",
+                text=text,
+                selectionStart=len(text),
+                selectionEnd=len(text),
             )
             time.sleep(KEY_PAUSE)
             browser.send("Input.insertText", text=text)

@@ -34,8 +34,6 @@ class SiteServer:
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_port}/"
-        self.requests = []
-        self.server.requests = self.requests
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
@@ -52,7 +50,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     }
 
     def log_message(self, format, *args):
-        self.server.requests.append(self.path)
+        pass
 
     def end_headers(self):
         # A test's page always gets the files as they are on disk.

@@ -4,7 +4,6 @@ file button, kept across a reload; the ZIP export; reset; the site offline after
 Usage: page_test.py SITE_FOLDER CASE
 """
 
-import json
 import os
 import shutil
 import sys
@@ -16,7 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, SiteServer  # noqa: E402
 
 GAME_FOLDER = "/dxv/game"
-DATA = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 
 
 def bundled_files():
@@ -29,8 +29,8 @@ def bundled_files():
 
 def wait_started(browser):
     browser.wait_for(
-        f"window.dxvPage && dxvPage.folder.fs !== null && dxvPage.folder.fs.cwd() === '{GAME_FOLDER}'"
-        " && dxvPage.folder.syncing === null",
+        "window.dxvPage && dxvPage.folder.fs !== null && "
+        f"dxvPage.folder.fs.cwd() === '{GAME_FOLDER}' && dxvPage.folder.syncing === null",
         30,
         "the program to start in the game folder",
     )
@@ -41,15 +41,14 @@ def folder_files(browser):
 
 
 def settled(browser, what):
-    return browser.wait_for(
-        f"dxvPage.folder.syncing === null && ({what})", 10, what
-    )
+    return browser.wait_for(f"dxvPage.folder.syncing === null && ({what})", 10, what)
 
 
 def write_ini(path, data_folder):
     """A QUIZ.INI whose first line names `data_folder` (Shift-JIS bytes)."""
     label = "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#1       = ".encode("cp932")
-    lines = [label + data_folder + b";", "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#2       = ".encode("cp932")]
+    second = "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#2       = ".encode("cp932")
+    lines = [label + data_folder + b";", second]
     lines += [b"x" * 23 + b"1" for _ in range(8)]
     with open(path, "wb") as out:
         out.write(b"\r\n".join(lines) + b"\r\n")
@@ -61,7 +60,11 @@ def case_add_files(browser, server, temp):
     dropped = os.path.join(temp, "mine")
     os.makedirs(os.path.join(dropped, "sub"))
     write_ini(os.path.join(dropped, "QUIZ.INI"), "B:\\問題\\新作 \\".encode("cp932"))
-    for name, content in [("sub/MINE.DAT", b"*Q\r\nA\r\n*\r\n"), ("PIC.mag", b"MAKI"), ("NOTES.TXT", b"x")]:
+    for name, content in [
+        ("sub/MINE.DAT", b"*Q\r\nA\r\n*\r\n"),
+        ("PIC.mag", b"MAKI"),
+        ("NOTES.TXT", b"x"),
+    ]:
         with open(os.path.join(dropped, name), "wb") as out:
             out.write(content)
     browser.drop_files([dropped])
@@ -76,7 +79,9 @@ def case_add_files(browser, server, temp):
     for name, content in [("SLOT.GRA", b"slot"), ("mine.dat", b"*R\r\nB\r\n*\r\n")]:
         with open(os.path.join(temp, name), "wb") as out:
             out.write(content)
-    browser.choose_files("#add-input", [os.path.join(temp, "SLOT.GRA"), os.path.join(temp, "mine.dat")])
+    browser.choose_files(
+        "#add-input", [os.path.join(temp, "SLOT.GRA"), os.path.join(temp, "mine.dat")]
+    )
     settled(browser, "/2/.test(document.getElementById('status').textContent)")
     assert read(browser, "問題/新作/MINE.DAT") == "*R\r\nB\r\n*\r\n"
     assert read(browser, "SLOT.GRA") == "slot"
@@ -99,7 +104,10 @@ def case_export_reset(browser, server, temp):
     while not os.path.exists(zip_path):
         assert time.monotonic() < deadline, f"no download in {os.listdir(browser.downloads)}"
         time.sleep(0.05)
-    time.sleep(0.2)
+    # The keys are the game's again: RETURN does not press the button a second time.
+    browser.key("RETURN")
+    time.sleep(0.5)
+    assert os.listdir(browser.downloads) == ["dxv-game.zip"], os.listdir(browser.downloads)
     with zipfile.ZipFile(zip_path) as archive:
         names = sorted(archive.namelist())
         assert names == folder_files(browser), names
@@ -117,12 +125,14 @@ def case_export_reset(browser, server, temp):
     browser.click_element("#reset")
     time.sleep(0.5)
     wait_started(browser)
-    assert folder_files(browser) == bundled_files(), set(folder_files(browser)) ^ set(bundled_files())
+    left = folder_files(browser)
+    assert left == bundled_files(), set(left) ^ set(bundled_files())
 
 
 def case_offline(browser, server, temp):
     browser.wait_for(
-        "navigator.serviceWorker.ready.then(r => r.active !== null && r.active.state === 'activated')",
+        "navigator.serviceWorker.ready"
+        ".then(r => r.active !== null && r.active.state === 'activated')",
         20,
         "the offline cache",
     )
