@@ -75,6 +75,7 @@ new MutationObserver((changes) => {
 # handed to the browser's speech synthesis, which a stand-in takes (headless Chromium has no
 # voice). It lists a Japanese voice among others, and it is speaking until dxvSpeech.end().
 VOICE_STEPS = {"spoken", "cut", "countdown_after_speech"}
+SWITCH = "document.getElementById('speak')"
 VOICE_HELPERS = """
 window.dxvSpeech = {
     calls: [],
@@ -182,11 +183,12 @@ CASES = {
         ("screen_text", "typed_question"),
         ("said",),
     ],
-    # The voice switched on at the title and kept for the next visit; a key cuts what is
-    # still being said; a timed question's countdown waits until its words have been spoken.
+    # The voice switched on at the title by its key and kept for the next visit; a key cuts
+    # what is still being said; a timed question's countdown waits until its words have been
+    # spoken; the page's switch turns it off.
     "web_speech": [
         ("snap", "title"),
-        ("speak_switch",),
+        ("speech_key",),
         ("spoken", "音声オン"),
         ("reload",),
         ("spoken", "何かキーを押して下さい"),
@@ -195,7 +197,7 @@ CASES = {
         ("reload",),
     ]
     + game_start(TIMED_FILES)
-    + [("key", "RETURN"), ("countdown_after_speech",)],
+    + [("key", "RETURN"), ("countdown_after_speech",), ("speak_switch",), ("spoken", "音声オフ")],
     # Entry 8 of the menu: the farewell, and the end.
     "play_again": FIRST_START
     + [("key", "DOWN")] * 7
@@ -312,9 +314,16 @@ class Run:
         elif kind == "said":
             self.wait_same("dxvSaid", self.said, "the live region's utterances")
         elif kind == "speak_switch":
-            browser.wait_for("!document.getElementById('speak').disabled", 10, "the speech switch")
+            browser.wait_for(f"!{SWITCH}.disabled", 10, "the speech switch")
             browser.click_element("#speak")
             time.sleep(KEY_PAUSE)
+        elif kind == "speech_key":
+            # The page's switch follows the key.
+            was = browser.evaluate(f"{SWITCH}.checked")
+            browser.key("F12")
+            browser.wait_for(
+                f"{SWITCH}.checked === {json.dumps(not was)}", 10, "the switch to follow F12"
+            )
         elif kind == "spoken":
             # Every utterance in Japanese, with the Japanese voice on the machine.
             calls = browser.wait_for(
