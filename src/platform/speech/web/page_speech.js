@@ -6,7 +6,7 @@
 //       last few are kept. The page hides it from sight, not from the screen reader.
 // The voice is the browser's Web Speech (speechSynthesis), in Japanese (lang ja-JP), with a
 // Japanese voice when the browser lists one. An utterance said after a key press cancels what
-// is still being spoken; others queue. An utterance counts as spoken until the browser reports
+// is still being spoken; others queue. An utterance is being spoken until the browser reports
 // its end or an error (a browser speaks only after the player's first key or click on the page).
 mergeInto(LibraryManager.library, {
   $DxvSpeech: {
