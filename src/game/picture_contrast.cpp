@@ -11,21 +11,24 @@ namespace dxv {
 namespace {
 
 // Text colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white.
-// Graphics colours as the status panel, the question box and the choice box are filled.
+// Graphics colours as the status panel, the question box and the choice box are filled. A text
+// shown on several backgrounds has a pair for each, under one name.
 constexpr ScreenText kTexts[] = {
     {"the title bar", 6, 1},
     {"the title bar's counters", 0, 7},
     {"the star gauge", 4, 6},
     {"the star gauge", 0, 6},
     {"the file name in the title line and the hint", 7, 13},
-    {"the version in the title line and the typed-answer prompt", 6, 15},
+    {"the version in the title line", 6, 15},
+    {"the typed-answer prompt", 6, 15},
     {"the player box", 6, 9},
     {"the ranking box", 7, 2},
     {"the time and score labels", 3, 11},
     {"the time and score labels", 6, 11},
     {"the question", 7, 8},
     {"the choices, the typed answer and the seconds left", 7, 0},
-    {"the choice numbers, the typed-answer prompt and the score", 6, 0},
+    {"the choice numbers and the score", 6, 0},
+    {"the typed-answer prompt", 6, 0},
     {"a right answer's highlight", 2, 0},
     {"a wrong answer's highlight", 5, 0},
     {"the correct typed answer", 3, 0},
