@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,14 @@ private:
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     void Input();
     // The dot under a point of the canvas given in CSS pixels.
+    struct Dot {
+        int x;
+        int y;
+    };
+    // The dot under a point of the canvas in CSS pixels; none while the canvas has no size.
+    std::optional<Dot> DotAt(double x, double y) const;
     void MoveTo(double x, double y);
+    void PressAt(double x, double y, MouseButton button);
 
     // Sleeps up to `timeout` unless input arrives first; true when it did.
     bool Sleep(Micros timeout);
@@ -183,8 +191,7 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
         frontend.MoveTo(event->targetX, event->targetY);
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        frontend.MoveTo(event->targetX, event->targetY);
-        mouse.Press(button, frontend.machine_.Time().Now());
+        frontend.PressAt(event->targetX, event->targetY, button);
         frontend.Input();
         return EM_TRUE;
     default:
@@ -233,8 +240,8 @@ EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* 
         if (frontend.longPress_) {
             mouse.Release(MouseButton::Right);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
-            // A tap: down and up again, which the next read sees once.
-            mouse.Press(MouseButton::Left, now);
+            // A tap: down and up again, which a read sees once, at the place tapped.
+            frontend.PressAt(x, y, MouseButton::Left);
             mouse.Release(MouseButton::Left);
         }
     }
@@ -247,16 +254,32 @@ void WebFrontend::Input() {
     dxv_web_wake();
 }
 
-void WebFrontend::MoveTo(double x, double y) {
+std::optional<WebFrontend::Dot> WebFrontend::DotAt(double x, double y) const {
     double width = 0;
     double height = 0;
     if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
         width <= 0 || height <= 0) {
-        return;
+        return std::nullopt;
     }
-    const int dotX = std::clamp(static_cast<int>(x * kScreenWidth / width), 0, kScreenWidth - 1);
-    const int dotY = std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1);
-    machine_.Mouse().MoveTo(dotX, dotY);
+    return Dot{std::clamp(static_cast<int>(x * kScreenWidth / width), 0, kScreenWidth - 1),
+               std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1)};
+}
+
+void WebFrontend::MoveTo(double x, double y) {
+    if (const std::optional<Dot> dot = DotAt(x, y)) {
+        machine_.Mouse().MoveTo(dot->x, dot->y);
+    }
+}
+
+// A press where the player's pointer is: the program sees the pointer come there before the
+// click counts, so a click chooses the row under it wherever the program had put its own.
+void WebFrontend::PressAt(double x, double y, MouseButton button) {
+    const Micros now = machine_.Time().Now();
+    if (const std::optional<Dot> dot = DotAt(x, y)) {
+        machine_.Mouse().PressAt(dot->x, dot->y, button, now);
+    } else {
+        machine_.Mouse().Press(button, now);
+    }
 }
 
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
