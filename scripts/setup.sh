@@ -2,10 +2,10 @@
 # Installs what DXV needs on Debian 12, as root or through sudo:
 #   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts,
 #                   libimagequant and pixman for the picture converter, libarchive for quiz
-#                   packs, gettext for the tools' Japanese messages);
+#                   packs, libspeechd for speech, gettext for the tools' Japanese messages);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc, and the ja_JP.UTF-8 locale) — the
-#                   default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, speech-dispatcher, and the
+#                   ja_JP.UTF-8 locale) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -19,12 +19,12 @@ mode=${1:-test}
 play_packages=(
     build-essential cmake pkg-config gettext libfreetype-dev libpng-dev libarchive-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
-    libsdl2-dev libimagequant-dev libpixman-1-dev
+    libsdl2-dev libimagequant-dev libpixman-1-dev libspeechd-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace locales
+    clang libclang-rt-14-dev strace speech-dispatcher locales
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;

@@ -268,6 +268,9 @@ void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncInputMethod(machine);
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
+    if (audio_) {
+        audio_->Update(machine.Beeper(), now);
+    }
     const Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
     if (Pump(machine, session_->WakeBy(now, now + wait) - now)) {
         idle_.Reset();
@@ -400,6 +403,11 @@ bool SdlFrontend::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
             ToggleFullScreen();
         }
         return false;
+    case KeyAction::Kind::ToggleSpeech:
+        if (key.repeat == 0) {
+            machine.Narration().ToggleVoice();
+        }
+        return true;
     case KeyAction::Kind::Help:
         machine.Keys().PressHelp();
         break;

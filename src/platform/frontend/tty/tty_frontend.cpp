@@ -62,6 +62,7 @@ public:
         UpdateAudio(machine);
     }
     void Finish(Machine& machine, int status) override;
+    bool DrawsOnStandardOutput() const override { return true; }
 
 private:
     // Takes the terminal's size: the screen centred, or the message that it is too small.
@@ -240,6 +241,7 @@ bool TtyFrontend::Pump(Machine& machine, Micros timeout) {
 
 void TtyFrontend::OnInputRead(Machine& machine, bool idle) {
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    UpdateAudio(machine);
     if (Pump(machine, idle_.Next(idle && !pending))) {
         idle_.Reset();
     }
