@@ -43,7 +43,7 @@ inside() {
 }
 started=$SECONDS
 rm -rf "$root/root/.local/share/dxv"
-inside 'DXV_FRONTEND=headless DXV_INPUT=tests/install/first_start.input bash scripts/play.sh'
+inside 'DXV_FRONTEND=headless DXV_INPUT=$PWD/tests/install/first_start.input bash scripts/play.sh'
 grep -q TARO "$root/root/.local/share/dxv/QUIZ.SCR" || {
     echo "FAIL: scripts/play.sh did not play the first start" >&2
     exit 1
