@@ -2,7 +2,8 @@
 # Installs what DXV needs on Debian 12, as root or through sudo:
 #   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc) — the default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, clang for the fuzzers and
+#                   sanitizers, and what cpack's Debian package needs) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -21,7 +22,7 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace
+    clang libclang-rt-14-dev strace file dpkg-dev
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;

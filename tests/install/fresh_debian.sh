@@ -30,6 +30,10 @@ unmount() {
     done
 }
 trap unmount EXIT
+# The chroot's root is a mount of its own, so that the tests' private mounts (unshare -m)
+# can change its propagation as on a real root.
+mount --bind "$root" "$root"
+mounted+=("$root")
 for point in proc sys dev dev/pts; do
     mount --bind "/$point" "$root/$point"
     mounted+=("$root/$point")
