@@ -10,12 +10,13 @@ namespace dxv::test {
 // (so settings meant for one run cannot leak into another).
 std::vector<std::string> InheritedEnvironment(const std::string& dropPrefix);
 
-// How a child starts: its folder ("" for ours), where its standard output goes (-1 for ours),
-// and whether its standard error is thrown away. Standard input is always /dev/null.
+// How a child starts: its folder ("" for ours), where its standard output and error go (-1 for
+// ours), and whether its standard error is thrown away. Standard input is always /dev/null.
 struct ChildOptions {
     std::string folder;
     int outputFd = -1;
     bool quietErrors = false;
+    int errorFd = -1;
 };
 
 // Starts `argv` (looked up on PATH when it names no folder) with exactly `env`; -1 when it

@@ -4,7 +4,8 @@
 //
 //   magview [-switch ...] FILE
 //
-// Words before the file that start with "-" are switches of other viewers, accepted and ignored.
+// Words before the file that start with "-" are switches of other viewers, accepted and ignored;
+// "--help" or "-h" alone prints this usage.
 // The file is found as DXV finds files: a DOS or host path, each part matched ignoring case.
 // Exit status 0 when the picture was drawn; on any failure a message, status 1 (2 for wrong use),
 // and the exchange file as it was.
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "mag/mag_file.h"
+#include "options/command_line.h"
 #include "platform/commands/command_runner.h"
 #include "platform/error.h"
 #include "platform/files/dos_files.h"
@@ -97,9 +100,14 @@ void Draw(const MagPicture& picture, GraphicsPlane& plane, Palette& palette) {
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage =
+        "usage: magview [-switch ...] FILE\n"
+        "Draws a MAG picture on the screen of DXV, which runs it for picture questions.\n";
+    if (argc == 2 && tools::IsHelpWord(argv[1])) {
+        return tools::AnswerUsage({tools::CommandLine::Outcome::Help}, "magview", kUsage);
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: magview [-switch ...] FILE\n");
-        return 2;
+        return tools::RefuseUsage("magview", "no picture given", kUsage);
     }
     const char* exchangePath = std::getenv("DXV_GVRAM");
     if (exchangePath == nullptr || *exchangePath == '\0') {
