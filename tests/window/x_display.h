@@ -23,6 +23,7 @@ public:
     // running (it is then killed).
     int Wait(double seconds);
     void Signal(int signal) const;
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

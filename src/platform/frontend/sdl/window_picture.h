@@ -14,12 +14,11 @@ namespace dxv {
 // What draws the 640 x 400 picture into the window, so that a frame costs what changed in it:
 // the rows that differ from the previous frame are converted to a 32-bit format the drawing
 // takes as it is, and only they are handed on.
-// - With a graphics card, SDL's renderer: the changed rows go into a texture, which the card
-//   scales into the window.
-// - Where the desktop's OpenGL is a software rasteriser (no graphics card), the window's own
-//   surface instead: the changed rows are scaled into it and only they are sent to the X
-//   server. A software OpenGL would wake a pool of threads to redraw the whole window.
-// A renderer named in SDL_RENDER_DRIVER is used as it is.
+// - The window's own surface: the changed rows are scaled into it and only they are sent to
+//   the display server. No OpenGL driver is loaded: one costs tens of megabytes and, where it
+//   is a software rasteriser, a pool of threads that redraws the whole window.
+// - SDL's renderer when SDL_RENDER_DRIVER names one (or the surface's format is not a 32-bit
+//   one): the changed rows go into a texture, which the renderer scales into the window.
 class WindowPicture {
 public:
     // nullptr with `error` set when the window cannot be drawn into.
@@ -35,7 +34,7 @@ public:
     void Present(const std::vector<Rgb>& pixels, const PictureRect& area);
     // The window lost what it showed (a new size, uncovered).
     void Invalidate() { whole_ = true; }
-    // "software" (the window's surface) or the renderer's name ("opengl", …).
+    // "surface" (the window's own) or the renderer's name ("opengl", "software", …).
     std::string DrawingName() const;
 
 private:
