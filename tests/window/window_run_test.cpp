@@ -244,6 +244,70 @@ TEST_F(WindowRun, FullScreenAndBackKeepsTheScaleAndTheRowUnderThePointer) {
         << ReadFile(temp_ / "screen.txt");
 }
 
+// The window draws on its own surface and loads no OpenGL driver, which would cost tens of
+// megabytes and, as a software one, a pool of threads; a renderer asked for is used.
+TEST_F(WindowRun, DrawsWithoutOpenGlUnlessARendererIsAsked) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    for (const std::string renderer : {"", "software"}) {
+        const fs::path trace = temp_ / ("trace" + renderer);
+        std::vector<std::string> settings = WindowSettings(display, 1, "wait 600\n");
+        settings.push_back("DXV_TRACE_FRAMES=" + trace.string());
+        settings.push_back("SDL_RENDER_DRIVER=" + renderer);
+        ChildProcess dxv({DXV_TEST_BINARY}, settings, work_);
+        // Once the first frame is shown, whatever draws it is loaded.
+        const auto framed = [&] {
+            return fs::exists(trace) && ReadFile(trace).find("\nframe ") != std::string::npos;
+        };
+        for (int wait = 0; wait < 600 && !framed(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string maps = ReadFile("/proc/" + std::to_string(dxv.Pid()) + "/maps");
+        dxv.Signal(SIGTERM);
+        EXPECT_EQ(dxv.Wait(5), 0);
+        ASSERT_TRUE(framed()) << "the window showed nothing";
+        const std::string lines = ReadFile(trace);
+        EXPECT_EQ(lines.substr(0, lines.find('\n')),
+                  "renderer " + (renderer.empty() ? std::string("surface") : renderer));
+        if (renderer.empty()) {
+            for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium"}) {
+                EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+            }
+        }
+    }
+}
+
+// The window starts again at the size the player gave it, whole scale or not; the picture sits
+// in it at the largest whole scale that fits.
+TEST_F(WindowRun, StartsAgainAtTheSizeThePlayerGaveIt) {
+    VirtualDisplay display(1600, 1000);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> settings = WindowSettings(display, 1, "snap ready.txt\nwait 600\n");
+    std::erase_if(settings, [](const std::string& s) { return s.starts_with("DXV_SCALE="); });
+    const auto geometry = [&] {
+        const fs::path out = temp_ / "geometry";
+        RunToEnd({"sh", "-c",
+                  "xdotool search --sync --name '^DXV$' getwindowgeometry --shell > '" +
+                      out.string() + "'"},
+                 {"DISPLAY=" + display.Name()}, "");
+        return ReadFile(out);
+    };
+    for (const char* size : {"WIDTH=1280\nHEIGHT=800\n", "WIDTH=960\nHEIGHT=600\n"}) {
+        fs::remove(fs::path(work_) / "ready.txt");
+        ChildProcess dxv({DXV_TEST_BINARY}, settings, work_);
+        ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the title never came";
+        EXPECT_NE(geometry().find(size), std::string::npos) << geometry();
+        ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "^DXV$", "windowsize", "%1",
+                            "960", "600", "sleep", "1"},
+                           {"DISPLAY=" + display.Name()}, ""),
+                  0);
+        dxv.Signal(SIGTERM);
+        EXPECT_EQ(dxv.Wait(5), 0);
+    }
+    EXPECT_NE(ReadFile(fs::path(temp_ / "config") / "dxv" / "window.conf").find("size=960x600\n"),
+              std::string::npos);
+}
+
 // What a run started from a terminal writes there: dxv with `settings` (and PATH and HOME)
 // in `folder`, on a pseudo-terminal of its own. Once `ready` exists the run is told to end,
 // as closing the window does. `status` gets its exit status.
