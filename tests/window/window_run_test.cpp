@@ -277,6 +277,61 @@ TEST_F(WindowRun, DrawsWithoutOpenGlUnlessARendererIsAsked) {
     }
 }
 
+// At a line input the text cursor blinks in its cell and nowhere else: each frame is the
+// headless picture (the cursor shown) or that picture with only the cursor's cell inverted.
+TEST_F(WindowRun, TheTextCursorBlinksInItsCellAlone) {
+    temp_.Write("headless-input", "text ab\nsnap headless.png\n");
+    ASSERT_EQ(RunToEnd({DXV_TEST_BINARY, "-L"},
+                       {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
+                        "DXV_INPUT=" + (temp_ / "headless-input")},
+                       work_),
+              0);
+    std::vector<Rgb> picture;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height));
+
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ChildProcess dxv({DXV_TEST_BINARY, "-L"},
+                     WindowSettings(display, 1, "text ab\nsnap window.png\nwait 600\n"), work_);
+    ASSERT_TRUE(WaitForFile(fs::path(work_) / "window.png", 60)) << "the prompt never came";
+    int shown = 0;
+    int hidden = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        Screenshot shot;
+        if (!TakeScreenshot(display.Name(), "DXV", shot) || shot.width != kScreenWidth ||
+            shot.height != kScreenHeight) {
+            continue;
+        }
+        int left = kScreenWidth;
+        int right = -1;
+        int top = kScreenHeight;
+        int bottom = -1;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + x;
+                if (!(shot.pixels[at] == picture[at])) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            ++shown;
+            continue;
+        }
+        ++hidden;
+        EXPECT_TRUE(right - left < 16 && bottom - top < 16 && top / 16 == bottom / 16)
+            << "the frame differs in " << left << "," << top << "-" << right << "," << bottom;
+    }
+    EXPECT_GT(shown, 0) << "the cursor was never shown";
+    EXPECT_GT(hidden, 0) << "the cursor never blinked";
+}
+
 // The window starts again at the size the player gave it, whole scale or not; the picture sits
 // in it at the largest whole scale that fits.
 TEST_F(WindowRun, StartsAgainAtTheSizeThePlayerGaveIt) {

@@ -135,6 +135,14 @@ private:
     WindowSettings settings_;
 
     // What the window shows now.
+    struct CursorPlace {
+        int row = 0;
+        int column = 0;
+        int firstLine = 0;
+        int lastLine = 0;
+        bool operator==(const CursorPlace&) const = default;
+    };
+    CursorPlace shownCursorPlace_;
     bool shownValid_ = false;
     std::uint64_t shownRevision_ = 0;
     bool shownBlink_ = true;
@@ -583,12 +591,29 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
     }
     const CompositeOptions options{Phase(now, kBlinkHalfPeriod), Phase(now, kCursorHalfPeriod)};
     const TextPlane& text = machine.Text();
-    Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
-              pixels_.data());
-    if (!composition_.characters.empty()) {
-        DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
+    const CursorPlace cursor{text.Row(), text.Column(), text.CursorFirstLine(),
+                             text.CursorLastLine()};
+    // A blink of the text cursor and nothing else: its cell inverted again, not the whole
+    // picture made anew (the picture's making is most of an idle prompt's cost).
+    const bool cursorBlinkOnly = shownValid_ && !compositionChanged_ &&
+                                 composition_.characters.empty() &&
+                                 machine.DisplayRevision() == shownRevision_ &&
+                                 options.blinkVisible == shownBlink_ && cursor == shownCursorPlace_;
+    int top = 0;
+    int bottom = kScreenHeight - 1;
+    if (cursorBlinkOnly) {
+        InvertTextCursor(text, pixels_.data());
+        top = (std::clamp(cursor.row, 1, TextPlane::kRows) - 1) * kCellHeight;
+        bottom = top + kCellHeight - 1;
+    } else {
+        Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
+                  pixels_.data());
+        if (!composition_.characters.empty()) {
+            DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
+        }
     }
-    picture_->Present(pixels_, shownArea_);
+    picture_->Present(pixels_, shownArea_, top, bottom);
+    shownCursorPlace_ = cursor;
 
     shownValid_ = true;
     compositionChanged_ = false;

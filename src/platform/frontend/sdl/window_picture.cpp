@@ -87,9 +87,9 @@ std::string WindowPicture::DrawingName() const {
 }
 
 bool WindowPicture::ChangedRows(const std::vector<Rgb>& pixels, int& first, int& last) const {
-    first = 0;
-    last = kScreenHeight - 1;
     if (shown_.empty()) {
+        first = 0;
+        last = kScreenHeight - 1;
         return true;
     }
     const auto same = [&](int y) {
@@ -118,9 +118,10 @@ void WindowPicture::Convert(const std::vector<Rgb>& pixels, int first, int last,
     }
 }
 
-void WindowPicture::Present(const std::vector<Rgb>& pixels, const PictureRect& area) {
-    int first = 0;
-    int last = 0;
+void WindowPicture::Present(const std::vector<Rgb>& pixels, const PictureRect& area, int top,
+                            int bottom) {
+    int first = std::clamp(top, 0, kScreenHeight - 1);
+    int last = std::clamp(bottom, first, kScreenHeight - 1);
     const bool changed = ChangedRows(pixels, first, last);
     if (!changed && !whole_) {
         return;

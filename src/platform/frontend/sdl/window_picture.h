@@ -30,8 +30,10 @@ public:
     // The drawing area in pixels.
     void OutputSize(int& width, int& height) const;
     // Shows `pixels` (640 x 400, row by row) at `area`, black around it. The whole window is
-    // drawn on the first frame and after Invalidate; otherwise only what changed.
-    void Present(const std::vector<Rgb>& pixels, const PictureRect& area);
+    // drawn on the first frame and after Invalidate; otherwise only what changed, looked for
+    // in rows `top` to `bottom` (the caller knows the others are as they were).
+    void Present(const std::vector<Rgb>& pixels, const PictureRect& area, int top = 0,
+                 int bottom = kScreenHeight - 1);
     // The window lost what it showed (a new size, uncovered).
     void Invalidate() { whole_ = true; }
     // "surface" (the window's own) or the renderer's name ("opengl", "software", …).
@@ -39,7 +41,8 @@ public:
 
 private:
     WindowPicture() = default;
-    // The first and last row of `pixels` that differ from what was shown; false when none.
+    // The first and last row of `pixels` from `first` to `last` that differ from what was
+    // shown; false when none.
     bool ChangedRows(const std::vector<Rgb>& pixels, int& first, int& last) const;
     // Converts rows first to last into `out` (a 32-bit picture with rows `pitch` bytes apart).
     void Convert(const std::vector<Rgb>& pixels, int first, int last, void* out, int pitch) const;
