@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         "usage: magview [-switch ...] FILE\n"
         "Draws a MAG picture on the screen of DXV, which runs it for picture questions.\n";
     if (argc == 2 && tools::IsHelpWord(argv[1])) {
-        return tools::AnswerUsage({tools::CommandLine::Outcome::Help}, "magview", kUsage);
+        return tools::AnswerHelp(kUsage);
     }
     if (argc < 2) {
         return tools::RefuseUsage("magview", "no picture given", kUsage);

@@ -85,12 +85,14 @@ CommandLine ParseCommandLine(std::span<char* const> args, std::span<const Option
     return line;
 }
 
+int AnswerHelp(std::string_view usage) {
+    PrintUsage(stdout, usage);
+    return 0;
+}
+
 int AnswerUsage(const CommandLine& line, std::string_view tool, std::string_view usage) {
-    if (line.outcome == CommandLine::Outcome::Help) {
-        PrintUsage(stdout, usage);
-        return 0;
-    }
-    return RefuseUsage(tool, line.error, usage);
+    return line.outcome == CommandLine::Outcome::Help ? AnswerHelp(usage)
+                                                      : RefuseUsage(tool, line.error, usage);
 }
 
 int RefuseUsage(std::string_view tool, std::string_view message, std::string_view usage) {

@@ -33,6 +33,8 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(std::span<char* const> args, std::span<const OptionSpec> specs);
 
+// The usage on standard output, for "--help"; returns status 0.
+int AnswerHelp(std::string_view usage);
 // Answers a command line that is not to be run: the usage on standard output and status 0 for
 // "--help", else "TOOL: ERROR" and the usage on standard error and status 2.
 int AnswerUsage(const CommandLine& line, std::string_view tool, std::string_view usage);
