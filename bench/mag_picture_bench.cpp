@@ -57,7 +57,7 @@ void BM_PictureStep(benchmark::State& state) {
     dxv::Program program(machine);
     program.settings.MagViewerCommand = std::string(DXV_BENCH_TOOLS_DIR) + "/magview";
     for (auto _ : state) {
-        dxv::ShowMagPicture(program, "PIC.MAG");
+        dxv::ShowMagPicture(program, "", "PIC.MAG");
     }
     if (machine.Graphics().DotAt(0, 0) != FullScreenPicture().dots[0] ||
         machine.Colours().Entry(15) != 0xFFF) {

@@ -1,7 +1,7 @@
 // DOS names from data files, on a folder of a few files: three lines, a name for ToHost, a
 // pattern for Find and a word for a command line. Bad names raise BasicError (64); what Find
-// returns exists; a data file's name given to a command stays one argument, and
-// a word that names a DOS path reaches the command as its host path.
+// returns exists; a data file's name given to a command, quoted as the game quotes it, stays
+// one argument, as it stands or, when it names a DOS path, as its host path.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -47,18 +47,17 @@ void CheckFind(const dxv::DosPaths& paths, std::string_view pattern) {
 }
 
 void CheckCommand(const dxv::DosPaths& paths, std::string_view word) {
-    if (word.empty() || word.find_first_of(" \t") != std::string_view::npos) {
-        return;
-    }
     const dxv::CommandRunner runner(paths);
     try {
-        const std::vector<std::string> argv = runner.Resolve("VIEWER " + std::string(word));
+        const std::vector<std::string> argv = runner.Resolve("VIEWER " + dxv::QuotedArgument(word));
         if (argv.size() != 2 && word.find('\0') == std::string_view::npos) {
             dxv::fuzz::Fail("a data file's name became more or less than one argument");
         }
-        if (argv.size() == 2 && dxv::LooksLikeDosPath(word) &&
-            argv[1] != std::filesystem::absolute(paths.ToHost(word)).string()) {
-            dxv::fuzz::Fail("a DOS path reached the command as something else");
+        if (argv.size() == 2 &&
+            argv[1] != (dxv::LooksLikeDosPath(word)
+                            ? std::filesystem::absolute(paths.ToHost(word)).string()
+                            : std::string(word))) {
+            dxv::fuzz::Fail("a data file's name reached the command as something else");
         }
     } catch (const dxv::BasicError&) {
     }

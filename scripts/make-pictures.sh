@@ -9,6 +9,6 @@ trap 'rm -rf "$work"' EXIT
 python3 tools/pictures/draw_pictures.py "$work"
 for png in "$work"/*.png; do
     name=$(basename "$png" .png)
-    build/dxv-makemag --keep screen --at 424,24 --user "DXV" --comment "$name" \
+    build/dxv-makemag --own-palette --keep screen --user "DXV" --comment "$name" \
         "$png" "data/DATA/$name.MAG"
 done

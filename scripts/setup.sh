@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
-#   setup.sh play   what building and playing need (compiler, CMake, SDL2, zlib, the fonts);
+#   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts,
+#                   libimagequant and pixman for the picture converter);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
 #                   tmux, a D-Bus daemon, fcitx5 with mozc, clang for the fuzzers and
 #                   sanitizers, and what cpack's Debian package needs) — the default.
@@ -15,9 +16,9 @@ fi
 mode=${1:-test}
 
 play_packages=(
-    build-essential cmake pkg-config zlib1g-dev libpng-dev
+    build-essential cmake pkg-config libfreetype-dev libpng-dev libarchive-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
-    libsdl2-dev
+    libsdl2-dev libimagequant-dev libpixman-1-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

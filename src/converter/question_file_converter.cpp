@@ -81,6 +81,43 @@ std::string AskUntilAnswered(Machine& machine, int row, int column, int colour,
     }
 }
 
+// Every file of a conversion stays in the current folder: a base name that names a folder or a
+// drive would read and write elsewhere (the output stem is the first six characters of it).
+bool NamesAPlace(std::string_view baseName) {
+    for (std::size_t pos = 0; pos < baseName.size(); pos += sjis::CharLength(baseName, pos)) {
+        const char c = baseName[pos];
+        if (sjis::CharLength(baseName, pos) == 1 && (c == '/' || c == '\\' || c == ':')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Asks for the base name until one is typed that names files of the current folder only; a
+// refused one is told why and asked for again on a cleared window.
+std::string AskBaseName(Machine& machine) {
+    TextPlane& text = machine.Text();
+    const int headingColour = text.Colour();
+    bool refused = false;
+    for (;;) {
+        machine.Clear(ClearMode::TextWindow);
+        text.SetColour(headingColour);
+        text.Locate(18, 11);
+        text.Print(" 「ごたく」のテキスト問題データのファイル名を入力して下さい"_sj);
+        if (refused) {
+            text.SetColour(2);
+            text.Locate(22, 20);
+            text.Print("フォルダやドライブは指定できません"_sj);
+        }
+        std::string baseName = AskUntilAnswered(machine, 20, 20, 6, "拡張子はいりません  -->"_sj);
+        if (!NamesAPlace(baseName)) {
+            return baseName;
+        }
+        machine.Beep();
+        refused = true;
+    }
+}
+
 std::string InputName(const std::string& baseName, int digit) {
     return baseName + ".QT" + std::to_string(digit);
 }
@@ -172,10 +209,7 @@ void ConvertQuestionFiles(Program& program) {
         return;
     }
     DrawBox(graphics, 80, 256, 560, 336, 15, 8, 6);
-    machine.Clear(ClearMode::TextWindow);
-    machine.Text().Locate(18, 11);
-    machine.Text().Print(" 「ごたく」のテキスト問題データのファイル名を入力して下さい"_sj);
-    const std::string baseName = AskUntilAnswered(machine, 20, 20, 6, "拡張子はいりません  -->"_sj);
+    const std::string baseName = AskBaseName(machine);
     machine.Clear(ClearMode::TextWindow);
     machine.Text().Locate(18, 15);
     machine.Text().SetColour(3);

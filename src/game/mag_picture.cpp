@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/commands/command_runner.h"
 #include "program/program.h"
 
 namespace dxv {
@@ -25,13 +26,17 @@ int ByteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
 }
 
-} // namespace
-
-bool HasInnerBlank(std::string_view name) {
+std::string_view DropTrailingBlanks(std::string_view name) {
     while (!name.empty() && name.back() == ' ') {
         name.remove_suffix(1);
     }
-    for (const char c : name) {
+    return name;
+}
+
+} // namespace
+
+bool HasInnerBlank(std::string_view name) {
+    for (const char c : DropTrailingBlanks(name)) {
         if (IsBlank(c)) {
             return true;
         }
@@ -60,10 +65,21 @@ MagCheck CheckMagBytes(std::string_view bytes) {
     return {mag::kPaletteLoaded, header};
 }
 
-int ReadMagPalette(Program& program, const std::string& name) {
-    if (HasInnerBlank(name)) {
-        return mag::kMissing;
+std::array<std::uint16_t, 16> MagPaletteOf(std::string_view bytes, const MagCheck& check) {
+    std::array<std::uint16_t, 16> palette{};
+    const std::size_t start = check.header + kHeaderSize;
+    // Green, red, blue, the intensity in the upper four bits of each.
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::size_t entry = start + 3 * i;
+        const int green = ByteAt(bytes, entry) >> 4;
+        const int red = ByteAt(bytes, entry + 1) >> 4;
+        const int blue = ByteAt(bytes, entry + 2) >> 4;
+        palette[i] = static_cast<std::uint16_t>(red * 256 + green * 16 + blue);
     }
+    return palette;
+}
+
+int ReadMagPalette(Program& program, const std::string& name) {
     std::string bytes;
     // The picture is read whole through an input open, which creates nothing and waits on
     // nothing. A name it cannot read is no picture; that is the answer, not an error of the game.
@@ -80,28 +96,25 @@ int ReadMagPalette(Program& program, const std::string& name) {
     if (check.result != mag::kPaletteLoaded) {
         return check.result;
     }
-    const std::size_t palette = check.header + kHeaderSize;
-    // Green, red, blue, the intensity in the upper four bits of each.
+    const std::array<std::uint16_t, 16> palette = MagPaletteOf(bytes, check);
     for (int i = 0; i < 16; ++i) {
-        const std::size_t entry = palette + 3 * static_cast<std::size_t>(i);
-        const int green = ByteAt(bytes, entry) >> 4;
-        const int red = ByteAt(bytes, entry + 1) >> 4;
-        const int blue = ByteAt(bytes, entry + 2) >> 4;
-        program.machine.Colours().Set(i, red * 256 + green * 16 + blue);
+        program.machine.Colours().Set(i, palette[static_cast<std::size_t>(i)]);
     }
     return mag::kPaletteLoaded;
 }
 
-void ShowMagPicture(Program& program, const std::string& path) {
+void ShowMagPicture(Program& program, std::string_view folder, std::string_view name) {
     const std::string& command = program.settings.MagViewerCommand;
     // Without a viewer the picture's path would become the program to run.
-    if (command.find_first_not_of(" \t") == std::string::npos) {
+    if (command.find_first_not_of(" \t") == std::string::npos || HasInnerBlank(name)) {
         return;
     }
+    const std::string path = std::string(folder) + std::string(DropTrailingBlanks(name));
     if (ReadMagPalette(program, path) != mag::kPaletteLoaded) {
         return;
     }
-    program.machine.RunCommand(command + " " + path);
+    // The player's data folder may hold blanks: the path goes to the viewer as one argument.
+    program.machine.RunCommand(command + " " + QuotedArgument(path));
 }
 
 } // namespace dxv

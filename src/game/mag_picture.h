@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,8 +27,12 @@ struct MagCheck {
 };
 MagCheck CheckMagBytes(std::string_view bytes);
 
-// A blank inside a picture name (trailing ones drop, as DOS drops them) would split the viewer's
-// command line into other words than the file the check read: such a name counts as missing.
+// The 16 palette entries (R*256 + G*16 + B) of the bytes of a picture whose check gave
+// kPaletteLoaded.
+std::array<std::uint16_t, 16> MagPaletteOf(std::string_view bytes, const MagCheck& check);
+
+// Whether a blank stands inside a picture name (trailing ones drop, as DOS drops them). A DOS
+// file name holds none, so a picture line with one names no picture.
 bool HasInnerBlank(std::string_view name);
 
 // Checks the MAG picture `name` (a DOS name) and, for a 16-colour one, loads its 16 palette
@@ -34,10 +40,11 @@ bool HasInnerBlank(std::string_view name);
 // runs nothing, and a file it cannot read is kMissing, with no error left in ErrorFlag.
 int ReadMagPalette(Program& program, const std::string& name);
 
-// The picture step of a picture question: `path` is the data folder followed directly by the
-// picture's name. When the check passes, runs MagViewerCommand, one blank and `path`, and waits
-// for it (its status is not looked at). Shows no message on any failure: the question is then
-// asked without its picture.
-void ShowMagPicture(Program& program, const std::string& path);
+// The picture step of a picture question: the picture `name` (its trailing blanks dropped; one
+// with a blank inside is none) in the data `folder`, the two written directly one after the
+// other as the picture's path. When the check passes, runs MagViewerCommand, one blank and the
+// path (quoted when the folder holds a blank), and waits for it (its status is not looked at).
+// Shows no message on any failure: the question is then asked without its picture.
+void ShowMagPicture(Program& program, std::string_view folder, std::string_view name);
 
 } // namespace dxv

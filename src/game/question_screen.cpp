@@ -196,7 +196,7 @@ void ShowQuestionPicture(Program& program) {
         screen.ChoiceWidth < screen.PreviousBox.Width) {
         ErasePreviousChoiceBox(program);
     }
-    ShowMagPicture(program, program.chosen.SelectedDir + program.game.PictureName);
+    ShowMagPicture(program, program.chosen.SelectedDir, program.game.PictureName);
     RewritePanelTexts(program);
     screen.QuestionBoxTop = 4;
     screen.QuestionBoxLeft = 5;

@@ -163,8 +163,13 @@ void Unlock(Program& program) {
     ShowWorking(machine, "ﾌｧｲﾙを復元します"_sj);
     // The unscrambled text holds the password: it stays in memory, never on disk.
     const std::string scrambled = ReadWhole(files, locked);
-    const std::vector<std::string> items =
-        ItemsOf(Scramble(scrambled, DetectScrambleMask(scrambled)));
+    const std::uint8_t mask = DetectScrambleMask(scrambled);
+    // A text that ends in a plain CR LF was never scrambled: it is no locked file, and
+    // "unlocking" it would rewrite it without its first line.
+    if (mask == 0) {
+        throw BasicError(err::kInputPastEnd);
+    }
+    const std::vector<std::string> items = ItemsOf(Scramble(scrambled, mask));
     if (items.empty()) {
         throw BasicError(err::kInputPastEnd);
     }

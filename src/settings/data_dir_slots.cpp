@@ -7,6 +7,8 @@
 
 namespace dxv {
 
+using namespace literals;
+
 namespace {
 
 constexpr std::size_t kValueColumn = 24;
@@ -67,28 +69,87 @@ std::string NormaliseDosDirectory(std::vector<std::string> characters) {
     return Joined(characters);
 }
 
-} // namespace
+constexpr std::size_t kSlotCount = 10;
+constexpr int kAttemptsPerLine = 5;
 
-DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2) {
+// One directory of a settings line: from its first byte up to and including the next ";"
+// after it; a last one without its ";" gets one, as the reader takes it; "" when nothing (or
+// only a lone ";") is left. `last` when the line ends with it.
+struct DirItem {
+    std::string text;
+    std::size_t next = 0;
+    bool last = true;
+};
+
+DirItem TakeDirItem(std::string_view line, std::size_t start) {
+    if (start >= line.size()) {
+        return {};
+    }
+    const std::size_t separator = line.find(';', start + 1);
+    if (separator == std::string_view::npos) {
+        return {line.back() != ';' ? std::string(line.substr(start)) + ";" : "", 0, true};
+    }
+    return {std::string(line.substr(start, separator + 1 - start)), separator + 1,
+            separator + 1 >= line.size()};
+}
+
+// The slots as the editor's loading has always placed them: five attempts a line from byte 24,
+// each taking the next slot, counting on across both lines; an attempt that finds nothing
+// leaves its slot empty and ends the line (so an empty line 1 leaves slot 1 empty).
+DataDirSlots PlaceByAttempts(std::string_view line1, std::string_view line2) {
     DataDirSlots slots;
     std::size_t slot = 0;
     for (std::string_view line : {line1, line2}) {
         std::size_t start = kValueColumn - 1;
-        while (slot < 10 && start < line.size()) {
-            const std::size_t separator = line.find(';', start + 1);
-            if (separator == std::string_view::npos) {
-                // The reader closes a line that lacks its final ";" (a lone ";" left at the
-                // end is no directory).
-                if (line.back() != ';') {
-                    slots[++slot] = std::string(line.substr(start)) + ";";
-                }
+        for (int attempt = 0; attempt < kAttemptsPerLine; ++attempt) {
+            const DirItem item = TakeDirItem(line, start);
+            slots[++slot] = item.text;
+            if (item.last) {
                 break;
             }
-            slots[++slot] = std::string(line.substr(start, separator + 1 - start));
-            start = separator + 1;
+            start = item.next;
         }
     }
     return slots;
+}
+
+// Every directory the game reads (a line may hold more than five), each in the next slot.
+DataDirSlots NumberOn(std::string_view line1, std::string_view line2) {
+    DataDirSlots slots;
+    std::size_t slot = 0;
+    for (std::string_view line : {line1, line2}) {
+        std::size_t start = kValueColumn - 1;
+        while (slot < kSlotCount) {
+            const DirItem item = TakeDirItem(line, start);
+            if (!item.text.empty()) {
+                slots[++slot] = item.text;
+            }
+            if (item.last) {
+                break;
+            }
+            start = item.next;
+        }
+    }
+    return slots;
+}
+
+// The directories of the slots in order, the empty slots left out.
+std::vector<std::string> Filled(const DataDirSlots& slots) {
+    std::vector<std::string> filled;
+    for (const std::string& slot : slots) {
+        if (!slot.empty()) {
+            filled.push_back(slot);
+        }
+    }
+    return filled;
+}
+
+} // namespace
+
+DataDirSlots LoadDataDirSlots(std::string_view line1, std::string_view line2) {
+    const DataDirSlots placed = PlaceByAttempts(line1, line2);
+    const DataDirSlots numbered = NumberOn(line1, line2);
+    return Filled(placed) == Filled(numbered) ? placed : numbered;
 }
 
 std::string JoinDataDirSlots(const DataDirSlots& slots, int first, int last) {
@@ -108,6 +169,13 @@ std::string NormaliseDataDir(std::string_view entered) {
         return NormaliseHostFolder(std::move(characters));
     }
     return NormaliseDosDirectory(std::move(characters));
+}
+
+std::string DataDirLine(int line, const DataDirSlots& slots) {
+    if (line == 1) {
+        return "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#1       = "_sj + JoinDataDirSlots(slots, 1, 5);
+    }
+    return "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#2       = "_sj + JoinDataDirSlots(slots, 6, 10);
 }
 
 } // namespace dxv

@@ -61,10 +61,6 @@ const NumberItem& NumberItemFor(int item) {
     return items[static_cast<std::size_t>(item - 4)];
 }
 
-const std::string& DirLabel(int line) {
-    return line == 1 ? "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#1       = "_sj : "ﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘ#2       = "_sj;
-}
-
 class SettingsEditor {
 public:
     explicit SettingsEditor(Program& program)
@@ -327,8 +323,8 @@ bool SettingsEditor::AskToEnd() {
 // Writes the ten lines through a temporary file; when that fails the old file stays whole and
 // the player is told.
 void SettingsEditor::Save() {
-    lines_[1] = DirLabel(1) + JoinDataDirSlots(dirs_, 1, 5);
-    lines_[2] = DirLabel(2) + JoinDataDirSlots(dirs_, 6, 10);
+    lines_[1] = DataDirLine(1, dirs_);
+    lines_[2] = DataDirLine(2, dirs_);
     try {
         ScopedFile file(machine_.Files(), SettingsFile(), FileMode::Output);
         for (int line = 1; line <= kLineCount; ++line) {

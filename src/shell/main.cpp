@@ -66,6 +66,11 @@ std::string CommandLineText(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::string commandLine = CommandLineText(argc, argv);
+    if (const HostRequest request = ChooseHostRequest(commandLine); request != HostRequest::None) {
+        std::fputs(HostRequestText(request).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     Machine machine(MakeRealClock(), HostPaths());
     std::string error;
     std::unique_ptr<Frontend> frontend = StartFrontend(kFrontends, machine, error);
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
     Program program(machine);
     int status = 1;
     try {
-        status = RunProgram(program, CommandLineText(argc, argv));
+        status = RunProgram(program, commandLine);
     } catch (const std::exception& e) {
         // Something the program cannot go on from: what it was writing is dropped, so the
         // files on disk keep their old contents.

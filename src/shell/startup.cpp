@@ -93,6 +93,30 @@ StartMode ChooseStartMode(std::string_view normalisedCommandLine) {
     return StartMode::Normal;
 }
 
+HostRequest ChooseHostRequest(std::string_view commandLine) {
+    if (commandLine == "--help") {
+        return HostRequest::Help;
+    }
+    if (commandLine == "--version") {
+        return HostRequest::Version;
+    }
+    return HostRequest::None;
+}
+
+std::string HostRequestText(HostRequest request) {
+    if (request == HostRequest::Version) {
+        return "dxv " DXV_VERSION "\n";
+    }
+    return "usage: dxv [-L | -U]\n"
+           "Plays the quiz files of DXV 5.1 in the current folder (dxv-play plays in a folder\n"
+           "of your own).\n"
+           "  -L, /L     lock a question file with a password\n"
+           "  -U, /U     restore a locked file\n"
+           "  --help     print this text\n"
+           "  --version  print the version\n"
+           "Any other command line starts the game. See dxv(6).\n";
+}
+
 int RunProgram(Program& program, std::string_view commandLine) {
     try {
         SetSlotLabels(program.shell);

@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$temp/first" >/dev/null
 mv "$temp/first" "$temp/moved"
 prefix=$temp/moved
 
-for file in bin/dxv bin/dxv-play bin/dxv-makemag lib/dxv/dxv lib/dxv/dxv-font.rom \
+for file in bin/dxv bin/dxv-play bin/dxv-makemag lib/dxv/dxv lib/dxv/dxv-import lib/dxv/dxv-font.rom \
     lib/dxv/dxv-font-notices.txt lib/dxv/magview lib/dxv/BGM lib/dxv/STOP share/dxv/QUIZ.INI \
     share/dxv/MUSIC/BGM.MML share/applications/dxv.desktop share/man/man6/dxv.6 \
     share/icons/hicolor/48x48/apps/dxv.png share/doc/dxv/LICENSE; do
@@ -26,12 +26,14 @@ if grep -rlaF -e "$build" -e "$source" "$prefix"; then
     fail "the files above name the build or source tree"
 fi
 
-play() { # play INPUT SCREEN [SETTING...]
+play() { # play INPUT SCREEN [DXV-PLAY ARGUMENT...]
     local input=$1 screen=$2
     shift 2
     env -i PATH=/usr/bin:/bin HOME="$temp/home" DXV_FRONTEND=headless \
-        DXV_INPUT="$inputs/$input" DXV_SCREEN="$temp/$screen" "$@" "$prefix/bin/dxv-play"
+        DXV_INPUT="$inputs/$input" DXV_SCREEN="$temp/$screen" "${settings[@]}" \
+        "$prefix/bin/dxv-play" "$@"
 }
+settings=()
 
 cd "$temp"
 play first_start.input first.txt
@@ -54,6 +56,11 @@ cmp -s "$source/data/DATA/SAMPLE.DAT" "$folder/DATA/SAMPLE.DAT" ||
 grep -q TARO "$folder/players.txt" || fail "the second start does not list TARO"
 [ ! -e "$prefix/share/dxv/QUIZ.SCR" ] || fail "playing wrote into the installed data"
 
+# A quiz pack brought in with one command is played from its new data folder.
+play import_start.input import.txt --import "$source/tests/packs/YAMA.LZH" >"$temp/import.log"
+[ -f "$folder/YAMA/山.DAT" ] || fail "the pack's question file was not imported: $(cat "$temp/import.log")"
+grep -q "この山の名前は" "$folder/import-question.txt" || fail "the pack's question was not played"
+
 # With the FM source and BGM on the game runs the music commands installed beside it, and
 # nothing of the run is left running when it ends.
 perl -0pi -e 's/= 0\r\n\z/= 1\r\n/' "$folder/QUIZ.INI"
@@ -66,6 +73,7 @@ if pgrep -s "$(cat "$temp/session")" >/dev/null; then
 fi
 
 # XDG_DATA_HOME names the folder that holds the player's dxv folder.
-play first_start.input xdg.txt XDG_DATA_HOME="$temp/xdg"
+settings=(XDG_DATA_HOME="$temp/xdg")
+play first_start.input xdg.txt
 [ -f "$temp/xdg/dxv/QUIZ.SCR" ] || fail "XDG_DATA_HOME was not used"
 echo "installed, moved and played twice"

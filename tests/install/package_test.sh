@@ -24,7 +24,7 @@ for entry in "./usr/bin/dxv -> ../lib/dxv/dxv" ./usr/bin/dxv-play ./usr/bin/dxv-
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libsdl2 libpng16; do
+for library in libc6 libstdc++6 libsdl2 libpng16 libimagequant0 libpixman-1-0; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 if grep -q xfonts <<<"$depends"; then

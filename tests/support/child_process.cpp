@@ -42,10 +42,10 @@ pid_t StartChild(std::vector<std::string> argv, std::vector<std::string> env,
     if (options.outputFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, options.outputFd, 1);
     }
-    if (options.errorFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, options.errorFd, 2);
-    } else if (options.quietErrors) {
+    if (options.quietErrors) {
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    } else if (options.errorFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, options.errorFd, 2);
     }
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envPointers = Pointers(env);

@@ -10,8 +10,9 @@ namespace dxv::test {
 // (so settings meant for one run cannot leak into another).
 std::vector<std::string> InheritedEnvironment(const std::string& dropPrefix);
 
-// How a child starts: its folder ("" for ours), where its standard output and error go (-1 for
-// ours), and whether its standard error is thrown away. Standard input is always /dev/null.
+// How a child starts: its folder ("" for ours), where its standard output and its standard
+// error go (-1 for ours), and whether its standard error is thrown away instead. Standard
+// input is always /dev/null.
 struct ChildOptions {
     std::string folder;
     int outputFd = -1;

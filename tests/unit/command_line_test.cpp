@@ -92,7 +92,7 @@ TEST(CommandLineTest, EveryToolAnswersHelpAndRefusesAnUnknownOption) {
     const std::string play = fs::path(DXV_TEST_SOURCE_DIR) / ".." / "packaging" / "dxv-play";
     std::vector<Case> cases;
     for (const std::string& tool :
-         {tools + "/dxv-check", tools + "/dxv-csv", tools + "/dxv-makemag",
+         {tools + "/dxv-check", tools + "/dxv-csv", tools + "/dxv-makemag", tools + "/dxv-import",
           tools + "/tools/make_slot_gra", tools + "/magview", play}) {
         cases.push_back({{tool, "--help"}, 0, true, false});
         cases.push_back({{tool, "-h"}, 0, true, false});

@@ -74,6 +74,35 @@ TEST_F(CommandRunnerTest, ResolveMapsDosPathsAndKeepsShellSyntaxAsPlainWords) {
     EXPECT_TRUE(runner_.Resolve("   ").empty());
 }
 
+TEST_F(CommandRunnerTest, AQuotedStretchHoldsItsBlanksAndLosesItsQuotes) {
+    WriteScript("magd", "");
+    dir_.Write("My Pics/Cat.mag", "");
+    struct Case {
+        const char* line;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"magd -tq \"A:\\MY PICS\\CAT.MAG\"", {dir_ / "magd", "-tq", dir_ / "My Pics/Cat.mag"}},
+        {"magd \"a  b\"c d", {dir_ / "magd", "a  bc", "d"}},
+        {"magd \"\" x", {dir_ / "magd", "", "x"}},
+        {"magd \"say \"\"hi\"\"\"", {dir_ / "magd", "say \"hi\""}},
+        {"magd \"no closing quote", {dir_ / "magd", "no closing quote"}},
+        {"magd a\"b c", {dir_ / "magd", "ab c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(runner_.Resolve(c.line), c.argv);
+    }
+    // Any word, quoted as the game quotes a data file's name, comes back as that one argument.
+    for (const std::string word :
+         {"A:\\MY PICS\\CAT.MAG", "tab\there", "plain", "", "\"", "\"a\"b", "x\"\" y\""}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(runner_.Resolve("magd " + QuotedArgument(word)),
+                  (std::vector<std::string>{dir_ / "magd",
+                                            LooksLikeDosPath(word) ? paths_.ToHost(word) : word}));
+    }
+}
+
 TEST_F(CommandRunnerTest, RunExchangesTheGraphicsPlane) {
     GraphicsPlane drawn;
     Palette drawnPalette;

@@ -46,7 +46,7 @@ TEST(NormaliseDataDirTest, GivesEachEntryItsStoredForm) {
     }
 }
 
-TEST(LoadDataDirSlotsTest, TakesEachDirectoryIntoTheNextSlotAcrossBothLines) {
+TEST(LoadDataDirSlotsTest, KeepsEachDirectorysPlaceUnlessThatLosesOne) {
     struct Case {
         const char* name;
         std::string line1;
@@ -58,7 +58,23 @@ TEST(LoadDataDirSlotsTest, TakesEachDirectoryIntoTheNextSlotAcrossBothLines) {
          kLabel1 + "A:\\D\\;B:\\Q\\;",
          kLabel2 + "C:\\Q\\;",
          {"A:\\D\\;", "B:\\Q\\;", "C:\\Q\\;", "", "", "", "", "", "", ""}},
-        {"an empty line 1 takes no slot",
+        {"an empty line 1 leaves slot 1 empty",
+         kLabel1,
+         kLabel2 + "C:\\Q\\;",
+         {"", "C:\\Q\\;", "", "", "", "", "", "", "", ""}},
+        {"an empty entry leaves its slot empty",
+         kLabel1 + "A:\\X\\;;",
+         kLabel2 + "C:\\Q\\;",
+         {"A:\\X\\;", "", "C:\\Q\\;", "", "", "", "", "", "", ""}},
+        {"an empty line 1 and five on line 2",
+         kLabel1,
+         kLabel2 + "1;2;3;4;5;",
+         {"", "1;", "2;", "3;", "4;", "5;", "", "", "", ""}},
+        {"an empty line 1 and six on line 2 keep all six",
+         kLabel1,
+         kLabel2 + "1;2;3;4;5;6;",
+         {"1;", "2;", "3;", "4;", "5;", "6;", "", "", "", ""}},
+        {"an empty line 1 and ten on line 2 keep all ten",
          kLabel1,
          kLabel2 + "1;2;3;4;5;6;7;8;9;10;",
          {"1;", "2;", "3;", "4;", "5;", "6;", "7;", "8;", "9;", "10;"}},

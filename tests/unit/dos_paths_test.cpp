@@ -18,6 +18,9 @@ protected:
         root_.Write("Drive B/File.TXT", "");
         root_.Write("\x95\x5C.DAT", ""); // a kanji whose second byte is 0x5C
         root_.Write("\x83\x61.dat", ""); // second byte in the letter range
+        for (const char* twin : {"twins/quiz.dat", "twins/Quiz.dat", "twins/qUIZ.dat"}) {
+            root_.Write(twin, "");
+        }
         paths_.MapDrive('b', root_ / "Drive B");
     }
 
@@ -50,12 +53,22 @@ TEST_F(DosPathsTest, MapsDosNames) {
         {"NEW\\SUB\\X.DAT", "NEW/SUB/X.DAT"},
         // DOS drops a trailing blank: the lock utility's temporary file is "TEMPLE.DAT ".
         {"TEMPLE.DAT ", "TEMPLE.DAT"},
+        // Names that differ only in case, none spelled as asked: the byte-wise first.
+        {"TWINS\\QUIZ.DAT", "twins/Quiz.dat"},
         {"DATA \\QUIZ01.DAT  ", "Data/Quiz01.dat"},
         // The second byte of a double-byte character is neither a separator nor a letter.
         {"\x95\x5C.dat", "\x95\x5C.DAT"},
         {"\x83\x61.DAT", "\x83\x61.dat"},
         // ... and a new name is spelled in UTF-8 on the host.
         {"\x83\x41.DAT", "\xE3\x82\xA2.DAT"},
+        // ".." climbs, but never above the drive's root; "." stays.
+        {"DATA\\..\\QUIZ.INI", "Quiz.Ini"},
+        {"A:\\..", ""},
+        {"..\\QUIZ.INI", "Quiz.Ini"},
+        {"A:\\DATA\\..\\..\\..\\..\\DATA\\.\\QUIZ01.DAT", "Data/Quiz01.dat"},
+        {"\\..\\..\\NEW.DAT", "NEW.DAT"},
+        {"B:..\\..\\FILE.TXT", "Drive B/File.TXT"},
+        {"NEW\\..\\..\\X.DAT", "X.DAT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(paths_.ToHost(c.dosName), Expected(c.expected)) << c.dosName;
@@ -105,6 +118,7 @@ TEST_F(DosPathsTest, FindListsEntriesOfEveryKindSortedByName) {
     EXPECT_EQ(paths_.Find("list\\a.dat").size(), 1u);
     EXPECT_TRUE(paths_.Find("A:\\NOSUCH\\*.DAT").empty());
     EXPECT_TRUE(paths_.Find("list\\").empty());
+    EXPECT_EQ(paths_.Find("..\\LIST\\..\\..\\QUIZ.*").size(), 1u); // the root's QUIZ.INI
 }
 
 // Host names are UTF-8 as a rule, but files copied from the old machine may keep their Shift-JIS

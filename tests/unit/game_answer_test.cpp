@@ -80,6 +80,21 @@ TEST_F(AnswerTest, CountdownCountsTheSecondsThePollsMissed) {
     EXPECT_EQ(ShownSeconds(), " 0");
 }
 
+// From hh:59:58 three seconds on the clock reads 00:01: all three count, the minute's wrap
+// included.
+TEST(CountdownTest, CountsOnAcrossAMinutesEnd) {
+    test::TempFolder folder;
+    HeadlessOptions options;
+    options.clockStart = {2026, 12, 20, 9, 59, 58};
+    test::HeadlessProgram run(folder.Path(), "", options);
+    Program& program = run.GetProgram();
+    TimerTick(program); // the full time
+    TimerTick(program); // the sample, at 58
+    run.GetMachine().Time().Advance(3 * kMicrosPerSecond);
+    TimerTick(program);
+    EXPECT_EQ(program.game.TimeLeft, 8);
+}
+
 TEST_F(AnswerTest, TheHelpKeyIsOnlyTrappedWhileAChoiceWaits) {
     AskOneQuestion();
     EXPECT_EQ(machine().Keys().HelpTrap(), TrapState::Off);

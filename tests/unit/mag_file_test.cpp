@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "mag/colour_quantiser.h"
 #include "mag/mag_file.h"
+#include "mag/picture_quantiser.h"
 
 namespace dxv {
 namespace {
@@ -256,10 +256,11 @@ TEST(MagFile, PngColoursThroughMagComeBackAsQuantised) {
     }
     std::array<bool, 16> kept{};
     kept[0] = kept[15] = true;
-    const QuantisedPicture quantised = Quantise(pixels, kept);
+    const QuantisedPicture quantised = InOwnColours(pixels, width, height, kept);
     EXPECT_EQ(quantised.palette[0], 0x000);
     EXPECT_EQ(quantised.palette[15], 0xAAA);
-    EXPECT_EQ(Quantise(pixels, kept).palette, quantised.palette); // the same every time
+    EXPECT_EQ(InOwnColours(pixels, width, height, kept).palette,
+              quantised.palette); // the same every time
     MagPicture picture;
     picture.left = 419;
     picture.width = width;
@@ -284,7 +285,7 @@ TEST(MagFile, SixteenColoursOrFewerAreKeptExactly) {
     for (int i = 0; i < 100; ++i) {
         pixels.push_back(colours[static_cast<std::size_t>(i * i % 16)]);
     }
-    const QuantisedPicture quantised = Quantise(pixels, {});
+    const QuantisedPicture quantised = InOwnColours(pixels, 100, 1, {});
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const std::uint16_t entry = quantised.palette[quantised.indexes[i]];
         EXPECT_EQ((entry >> 8) * 17, pixels[i].r);

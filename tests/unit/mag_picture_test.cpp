@@ -80,13 +80,20 @@ protected:
 TEST_F(MagPictureTest, AValidPictureSetsAll16EntriesThenRunsTheViewerWithOneBlank) {
     dir_.Write("Pics/Cat.mag", MagBytes());
     program_.shell.ErrorFlag = 0;
-    ShowMagPicture(program_, "A:\\PICS\\CAT.MAG");
+    ShowMagPicture(program_, "A:\\PICS\\", "CAT.MAG");
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(machine_.Colours().Entry(i), TestPalette()[static_cast<std::size_t>(i)]) << i;
     }
     EXPECT_EQ(log_, std::vector<std::string>{"run VIEWER -t A:\\PICS\\CAT.MAG"});
     EXPECT_EQ(dir_.Read("viewer-args.txt"), "-t\n" + (dir_ / "Pics/Cat.mag") + "\n");
     EXPECT_EQ(program_.shell.ErrorFlag, 0);
+}
+
+TEST_F(MagPictureTest, AFolderWithBlanksReachesTheViewerAsOneArgument) {
+    dir_.Write("My Pics/Cat.mag", MagBytes());
+    ShowMagPicture(program_, "A:\\MY PICS\\", "CAT.MAG");
+    EXPECT_EQ(log_, std::vector<std::string>{"run VIEWER -t \"A:\\MY PICS\\CAT.MAG\""});
+    EXPECT_EQ(dir_.Read("viewer-args.txt"), "-t\n" + (dir_ / "My Pics/Cat.mag") + "\n");
 }
 
 TEST_F(MagPictureTest, TheCommentEndIsLookedForFromTheThirtyThirdByte) {
@@ -140,7 +147,7 @@ TEST_F(MagPictureTest, RefusedFilesLeaveThePaletteAndRunNothing) {
         SCOPED_TRACE(c.what);
         dir_.Write("PIC.MAG", c.bytes);
         machine_.Colours().Reset();
-        ShowMagPicture(program_, "PIC.MAG");
+        ShowMagPicture(program_, "", "PIC.MAG");
         EXPECT_EQ(ReadMagPalette(program_, "PIC.MAG"), c.result);
         EXPECT_TRUE(PaletteIsDefault());
         EXPECT_TRUE(log_.empty());
@@ -166,7 +173,7 @@ TEST_F(MagPictureTest, NamesThatAreNoReadableFileCreateDeleteAndRunNothing) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadMagPalette(program_, name), mag::kMissing);
-        ShowMagPicture(program_, name);
+        ShowMagPicture(program_, "", name);
     }
     EXPECT_TRUE(log_.empty());
     EXPECT_TRUE(PaletteIsDefault());
@@ -178,15 +185,15 @@ TEST_F(MagPictureTest, NamesThatAreNoReadableFileCreateDeleteAndRunNothing) {
 
 TEST_F(MagPictureTest, TrailingBlanksDropAsInDos) {
     dir_.Write("A.MAG", MagBytes());
-    ShowMagPicture(program_, "A.MAG  ");
-    EXPECT_EQ(log_, std::vector<std::string>{"run VIEWER -t A.MAG  "});
+    ShowMagPicture(program_, "", "A.MAG  ");
+    EXPECT_EQ(log_, std::vector<std::string>{"run VIEWER -t A.MAG"});
 }
 
 TEST_F(MagPictureTest, ABlankViewerCommandRunsNothingAndKeepsThePalette) {
     dir_.Write("A.MAG", MagBytes());
     for (const char* command : {"", "   ", "\t"}) {
         program_.settings.MagViewerCommand = command;
-        ShowMagPicture(program_, "A.MAG");
+        ShowMagPicture(program_, "", "A.MAG");
     }
     EXPECT_TRUE(log_.empty());
     EXPECT_TRUE(PaletteIsDefault());

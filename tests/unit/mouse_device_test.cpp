@@ -12,11 +12,13 @@ namespace {
 
 constexpr Micros kMs = 1000;
 
-// One step of a button's story: at `at` ms the left button goes down, goes up, or is read.
+// One step of a button's story: at `at` ms the left (or the right) button goes down, goes up,
+// or the buttons are read.
 struct Step {
-    enum Kind { Down, Up, Read } kind;
+    enum Kind { Down, Up, RightDown, RightUp, Read } kind;
     Micros at;
-    bool readsDown = false; // for Read
+    bool readsDown = false;      // for Read: the left button
+    bool readsRightDown = false; // for Read
 };
 
 struct ButtonCase {
@@ -40,10 +42,16 @@ TEST_P(MouseButtons, ReadAsTheOldDriverCountedThem) {
         case Step::Up:
             mouse.Release(MouseButton::Left);
             break;
+        case Step::RightDown:
+            mouse.Press(MouseButton::Right, step.at * kMs);
+            break;
+        case Step::RightUp:
+            mouse.Release(MouseButton::Right);
+            break;
         case Step::Read: {
             const MouseReading reading = mouse.Read(step.at * kMs);
             EXPECT_EQ(reading.left, step.readsDown) << "read at " << step.at << " ms";
-            EXPECT_FALSE(reading.right);
+            EXPECT_EQ(reading.right, step.readsRightDown) << "read at " << step.at << " ms";
             break;
         }
         }
@@ -69,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {Step::Up, 40},
                     {Step::Read, 60, true},
                     {Step::Read, 70}}},
+        // The other button pressed after the tap leaves the tap to be seen.
+        ButtonCase{"TapThenTheOtherButtonBeforeTheReadAreBothSeen",
+                   {{Step::Read, 0},
+                    {Step::Down, 10},
+                    {Step::Up, 30},
+                    {Step::RightDown, 40},
+                    {Step::Read, 60, true, true},
+                    {Step::RightUp, 70},
+                    {Step::Read, 80}}},
         ButtonCase{"TapPressedMoreThan100MsBeforeTheReadIsNotSeen",
                    {{Step::Read, 0}, {Step::Down, 10}, {Step::Up, 40}, {Step::Read, 111}}},
         // Seen while held; its release afterwards is no second click.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../support/file_tree.h"
 #include "../support/headless_program.h"
 #include "../support/temp_folder.h"
 #include "converter/question_file_converter.h"
@@ -146,6 +148,33 @@ TEST_F(ConverterTest, NoFirstOrAnythingButYesAtTheConfirmationReturnsWithoutConv
     EXPECT_EQ(
         Convert("text x\nkey RETURN\ntext QUIZ\nkey RETURN\nkey RETURN\ntext x\nkey RETURN\n"), 0);
     EXPECT_FALSE(folder.Has("QUIZ_Q1.DAT"));
+}
+
+// A base name that names a folder or a drive would read an exported file there and write the
+// converted one beside it (its stem the first six characters of the whole name): each is
+// refused, and the next answer is taken as the base name.
+TEST(ConverterPlacesTest, ABaseNameNamingAFolderOrADriveIsRefused) {
+    test::TempFolder outer;
+    const std::string work = outer / "work";
+    const std::map<std::string, std::string> before = {
+        {"outside/QZ.QT1", kQt}, {"QZ.QT1", kQt}, {"work/DIR/QZ.QT1", kQt}};
+    for (const auto& [name, bytes] : before) {
+        outer.Write(name, bytes);
+    }
+    // (A host path is refused the same way; it is left out here, as a converter that took it
+    // would write beside the system's temporary folder.)
+    for (const char* baseName : {"../outside/QZ", "A:\\..\\QZ", "DIR\\QZ", "A:QZ", "DIR/QZ"}) {
+        SCOPED_TRACE(baseName);
+        test::HeadlessProgram run(work, std::string("text y\nkey RETURN\ntext ") + baseName +
+                                            "\nkey RETURN\ntext y\nkey RETURN\n"
+                                            "text n\nkey RETURN\n");
+        EXPECT_NO_THROW(ConvertQuestionFiles(run.GetProgram()));
+        std::map<std::string, std::string> after = test::ReadTree(outer.Path());
+        after.erase("work.input"); // the script, beside the folder
+        EXPECT_EQ(after, before);
+        const std::string screen = DumpText(run.GetMachine().Text());
+        EXPECT_NE(screen.find("yを変換します。"), std::string::npos);
+    }
 }
 
 TEST_F(ConverterTest, AnEmptyBaseNameIsAskedAgain) {

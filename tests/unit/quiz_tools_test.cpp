@@ -11,6 +11,7 @@
 #include "../support/child_process.h"
 #include "../support/file_tree.h"
 #include "../support/temp_folder.h"
+#include "platform/graphics/graphics_plane.h"
 #include "platform/sjis.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_csv.h"
@@ -135,12 +136,26 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
         {"fourth spelling", {"*Q@@", "一", "二", "三", "四", "*"}, 5, Severity::Warning, "third"},
         {"typed with a picture", {"/Q@@", "山", "GOOD.MAG", "*"}, 1, Severity::Warning, "prompt"},
         {"picture over the boxes", {"/Q", "a", "WIDE.MAG", "*"}, 3, Severity::Warning, "outside"},
+        {"colours hiding the question",
+         {"/Q", "a", "PALE.MAG", "*"},
+         3,
+         Severity::Warning,
+         "hard to read while it shows: the question; the typed-answer prompt ("},
         {"missing spellings", {"*Q@@", "りんご", "*"}, 2, Severity::Note, "リンゴ"},
     };
     test::TempFolder folder;
     folder.Write("TEXT.MAG", "not a picture");
     const std::string magHead = std::string("MAKI02  ") + std::string(24, ' ') + "\x1A";
-    const auto mag = [&](int mode, int left, int right, int bottom) {
+    // The pictures have the screen's colours, or one entry changed.
+    const auto mag = [&](int mode, int left, int right, int bottom, int entry = 0, int colour = 0) {
+        std::array<std::uint16_t, 16> colours = Palette::Default();
+        colours[static_cast<std::size_t>(entry)] = static_cast<std::uint16_t>(colour);
+        std::string palette;
+        for (const std::uint16_t value : colours) {
+            for (const int shift : {4, 8, 0}) { // green, red, blue
+                palette += static_cast<char>((value >> shift & 15) * 0x11);
+            }
+        }
         std::string header(32, '\0');
         header[3] = static_cast<char>(mode);
         header[4] = static_cast<char>(left & 0xFF);
@@ -149,11 +164,12 @@ TEST(CheckFileTest, FindsEachFaultAtTheLineMeant) {
         header[9] = static_cast<char>(right >> 8);
         header[10] = static_cast<char>(bottom & 0xFF);
         header[11] = static_cast<char>(bottom >> 8);
-        return magHead + header + std::string(48, '\0');
+        return magHead + header + palette;
     };
     folder.Write("LOW.MAG", mag(0x01, 416, 639, 200));
     folder.Write("GOOD.MAG", mag(0, 416, 639, 250));
     folder.Write("WIDE.MAG", mag(0, 0, 639, 399));
+    folder.Write("PALE.MAG", mag(0, 424, 639, 250, 8, 0xEEE)); // the question box near white
     const std::string path = (fs::path(folder.Path()) / "Q.DAT").string();
     for (const CheckCase& c : cases) {
         const bool utf8 = std::string(c.what).starts_with("UTF-8");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,41 @@ TEST_F(ScoreFileTest, AnUnreadableFileGoesToTheFirstFreeBackupNameBeforeTheFirst
     EXPECT_FALSE(folder.Has("QUIZ.B02"));
 }
 
+// The backup names run QUIZ.BAK, QUIZ.B01 … QUIZ.B99, the eleventh QUIZ.B10; with every one
+// taken the save is refused and the unreadable file stays as it was.
+TEST_F(ScoreFileTest, AnUnreadableFileTakesTheNextFreeOfAHundredBackupNames) {
+    struct Case {
+        int taken; // QUIZ.BAK, then QUIZ.B01 on
+        const char* backup;
+    };
+    for (const Case& c : {Case{10, "QUIZ.B10"}, Case{99, "QUIZ.B99"}, Case{100, ""}}) {
+        SCOPED_TRACE(c.taken);
+        test::TempFolder here;
+        here.MakeFolder("QUIZ.SCR");
+        here.Write("QUIZ.SCR/OLD.TXT", "unreadable");
+        for (int n = 0; n < c.taken; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "QUIZ.B%02d", n);
+            here.Write(n == 0 ? "QUIZ.BAK" : name, "older");
+        }
+        test::HeadlessProgram run(here.Path(), "key SPACE\n");
+        Program& program = run.GetProgram();
+        LoadScoreFile(program);
+        program.players.PlayerSlots[1] = "Taro";
+        SaveScoreFile(program);
+        EXPECT_EQ(here.Names().size(), static_cast<std::size_t>(c.taken) + (*c.backup ? 2 : 1));
+        if (*c.backup != '\0') {
+            EXPECT_EQ(here.Read(std::string(c.backup) + "/OLD.TXT"), "unreadable");
+            EXPECT_EQ(here.Read("QUIZ.SCR"),
+                      Lines({",,", ",,", ",,", ",,", ",,", "Taro", "", "", "", ""}));
+        } else {
+            EXPECT_EQ(here.Read("QUIZ.SCR/OLD.TXT"), "unreadable");
+            EXPECT_NE(DumpText(run.GetMachine().Text()).find("QUIZ.SCRﾌｧｲﾙに書き込めません"),
+                      std::string::npos);
+        }
+    }
+}
+
 // A file past what a whole-file read takes cannot be read; its backup is a second name made
 // before the save (the kill sweep checks that QUIZ.SCR is there at every moment).
 TEST_F(ScoreFileTest, AnUnreadableFileKeepsItsNameUntilTheNewOneReplacesIt) {
@@ -210,8 +246,7 @@ TEST_F(ScoreFileTest, AnUnreadableFileKeepsItsNameUntilTheNewOneReplacesIt) {
     program.players.PlayerSlots[1] = "Taro";
     SaveScoreFile(program);
     EXPECT_EQ(program.shell.ErrorFlag, 0);
-    EXPECT_EQ(std::filesystem::file_size(folder / "QUIZ.BAK"),
-              (std::uintmax_t{64} << 20) + 1);
+    EXPECT_EQ(std::filesystem::file_size(folder / "QUIZ.BAK"), (std::uintmax_t{64} << 20) + 1);
     EXPECT_EQ(folder.Read("QUIZ.SCR"),
               Lines({",,", ",,", ",,", ",,", ",,", "Taro", "", "", "", ""}));
 }

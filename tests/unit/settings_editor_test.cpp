@@ -179,12 +179,18 @@ TEST_F(SettingsEditorTest, DirectoriesAreEditedOnTheirSubScreens) {
     EXPECT_EQ(Ini(), expected.Text());
 }
 
-// After the warning, a key shows the sub-screen again and ESC is refused again.
+// After the warning, a key shows the sub-screen again and ESC is refused again: with slot 1
+// cleared, and with a file whose line 1 holds no directory (its slot 1 is empty from the start).
 TEST_F(SettingsEditorTest, GroupOneCannotBeLeftWithSlotOneEmpty) {
     folder.Write("QUIZ.INI", ini.Text());
     ASSERT_EQ(Edit("key RETURN\nkey RETURN\n" + Repeat("key DEL\n", 9) + "key RETURN\nkey ESC\n" +
                    "key SPACE\nkey ESC\n"),
               Ending::StillWaiting);
+    EXPECT_NE(Screen().find("必ず一つはﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘが必要です"), std::string::npos);
+
+    ini.values[0] = "";
+    folder.Write("QUIZ.INI", ini.Text());
+    ASSERT_EQ(Edit("key RETURN\nkey ESC\nkey SPACE\nkey ESC\n"), Ending::StillWaiting);
     EXPECT_NE(Screen().find("必ず一つはﾃﾞｰﾀ･ﾃﾞｨﾚｸﾄﾘが必要です"), std::string::npos);
 }
 

@@ -35,5 +35,33 @@ TEST(CommandLine, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(NormaliseCommandLine("  a:\\quiz\\Zz "), "A:\\QUIZ\\ZZ ");
 }
 
+struct HostRequestCase {
+    const char* typed;
+    HostRequest request;
+};
+
+class HostRequestTest : public ::testing::TestWithParam<HostRequestCase> {};
+
+// Only the two options alone, as typed, are the host's; everything else starts the game as the
+// old machine would have, a switch in capitals or with more text behind it included.
+TEST_P(HostRequestTest, TakesOnlyTheWholeOption) {
+    EXPECT_EQ(ChooseHostRequest(GetParam().typed), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HostRequestTest,
+                         ::testing::Values(HostRequestCase{"--help", HostRequest::Help},
+                                           HostRequestCase{"--version", HostRequest::Version},
+                                           HostRequestCase{"--HELP", HostRequest::None},
+                                           HostRequestCase{"--help x", HostRequest::None},
+                                           HostRequestCase{" --help", HostRequest::None},
+                                           HostRequestCase{"-h", HostRequest::None},
+                                           HostRequestCase{"-L", HostRequest::None},
+                                           HostRequestCase{"", HostRequest::None}));
+
+TEST(HostRequest, TextsNameTheProgram) {
+    EXPECT_EQ(HostRequestText(HostRequest::Version), "dxv 5.1\n");
+    EXPECT_NE(HostRequestText(HostRequest::Help).find("usage: dxv [-L | -U]"), std::string::npos);
+}
+
 } // namespace
 } // namespace dxv

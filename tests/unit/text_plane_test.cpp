@@ -40,6 +40,38 @@ TEST(TextPlane, DoubleByteCharacterTakesTwoCellsAndReportsItsCodeTwice) {
     EXPECT_EQ(text.Column(), 3);
 }
 
+// Lead bytes are 0x81-0x9F and 0xE0-0xFC, taken at their edges before a second byte of 0x5C
+// (檗 is 9F 5C); a lead byte that ends the text is one cell, the byte after the text unread.
+TEST(TextPlane, ALeadByteWithinItsRangesStartsADoubleByteCharacter) {
+    struct Case {
+        std::string_view printed;
+        int firstCode;
+        int secondCode; // 0: the cell after the character is left alone
+    };
+    const Case cases[] = {
+        {"\x80\x5C", 0x80, 0x5C},
+        {"\x81\x5C", 0x815C, -0x815C},
+        {"\x9F\x5C", 0x9F5C, -0x9F5C},
+        {"\xA0\x5C", 0xA0, 0x5C},
+        {"\xDF\x5C", 0xDF, 0x5C},
+        {"\xE0\x5C", 0xE05C, -0xE05C},
+        {"\xFC\x5C", 0xFC5C, -0xFC5C},
+        {"\xFD\x5C", 0xFD, 0x5C},
+        {std::string_view("\x82\xA0", 1), 0x82, 0}, // a cut line: あ without its second byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstCode);
+        TextPlane text;
+        text.Locate(1, 1);
+        text.Print(c.printed);
+        EXPECT_EQ(text.CodeAt(1, 1), c.firstCode);
+        if (c.secondCode != 0) {
+            EXPECT_EQ(text.CodeAt(1, 2), c.secondCode);
+        }
+        EXPECT_EQ(text.Column(), c.secondCode != 0 ? 3 : 2);
+    }
+}
+
 TEST(TextPlane, DoubleByteCharacterAtTheLastColumnMovesToTheNextLine) {
     TextPlane text;
     text.Locate(1, 80);

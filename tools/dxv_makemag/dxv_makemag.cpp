@@ -2,19 +2,25 @@
 //
 //   dxv-makemag [options] PICTURE.PNG PICTURE.MAG
 //
-//   --at X,Y              the picture's top-left dot on the screen (default 416,0)
-//   --keep LIST|screen    palette entries that keep the screen's default colours, e.g. 0,7,15;
-//                         "screen": the ten the question screen is drawn in
+//   --at X,Y              the picture's top-left dot on the screen (default 424,24, where the
+//                         bundled pictures stand, clear of the title line)
+//   --fit                 scales a picture larger than the picture area down into it, keeping
+//                         its aspect
+//   --own-palette         gives the picture 16 colours of its own instead of the screen's
+//   --keep LIST|screen    with --own-palette: palette entries that keep the screen's default
+//                         colours, e.g. 0,7,15; "screen": the ten the question screen is drawn in
 //   --transparent RRGGBB  the colour transparent dots take (default AAAAAA, the question
 //                         screen's background colour 15); half-transparent ones are blended
 //   --comment TEXT        the comment stored in the file (UTF-8, stored as Shift-JIS)
 //   --user NAME           the author's name stored in the file (18 Shift-JIS bytes at most)
 //
-// A picture's palette recolours the whole screen while its question is shown: keep the entries
-// the screen uses unless the picture needs them. Any PNG is read; its colours are brought down
-// to 16 of the 4096 the screen shows, exactly when it has 16 or fewer (the same input gives the
-// same file). The picture must lie within (415,0)-(639,250), the area the game clears before
-// the next question. The output is written whole or not at all.
+// A picture's palette recolours the whole screen while its question is shown. So by default
+// the picture is drawn, dithered, in the screen's own 16 colours and the screen stays as it is.
+// With --own-palette it gets 16 colours of its own out of the 4096 the screen shows (exactly
+// when it has 16 or fewer; the same input gives the same file), and a warning names the
+// screen's texts those colours make hard to read. Any PNG is read. The picture must lie within
+// (415,0)-(639,250), the area the game clears before the next question. The output is written
+// whole or not at all.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +34,10 @@
 #include <string_view>
 #include <vector>
 
-#include "mag/colour_quantiser.h"
+#include "game/picture_contrast.h"
 #include "mag/mag_file.h"
+#include "mag/picture_quantiser.h"
+#include "mag/picture_scaler.h"
 #include "options/command_line.h"
 #include "platform/render/png.h"
 #include "platform/sjis.h"
@@ -43,12 +51,14 @@ constexpr int kAreaLeft = 415;
 constexpr int kAreaTop = 0;
 constexpr int kAreaRight = 639;
 constexpr int kAreaBottom = 250;
-// The colours of the question screen's background, boxes, panel and bars.
-constexpr int kScreenEntries[] = {0, 1, 2, 6, 7, 8, 9, 11, 13, 15};
+constexpr const char* kArea = "(415,0)-(639,250), which is 225 x 251 dots";
 
 struct Options {
-    int left = 416;
-    int top = 0;
+    int left = 424;
+    int top = 24;
+    bool fit = false;
+    bool ownPalette = false;
+    bool keep = false;
     std::array<bool, 16> kept{};
     Rgb transparent{0xAA, 0xAA, 0xAA};
     std::string comment;
@@ -58,20 +68,21 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: dxv-makemag [--at X,Y] [--keep LIST|screen] [--transparent RRGGBB]\n"
-    "                   [--comment TEXT] [--user NAME] PICTURE.PNG PICTURE.MAG\n"
+    "usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep LIST|screen]]\n"
+    "                   [--transparent RRGGBB] [--comment TEXT] [--user NAME]\n"
+    "                   PICTURE.PNG PICTURE.MAG\n"
     "Turns a PNG picture into a 16-colour MAG picture for a picture question.\n"
-    "  --at X,Y              the picture's top-left dot on the screen (default 416,0)\n"
-    "  --keep LIST|screen    palette entries that keep the screen's default colours, e.g.\n"
-    "                        0,7,15; \"screen\": the ten the question screen is drawn in\n"
+    "  --at X,Y              the picture's top-left dot on the screen (default 424,24)\n"
+    "  --fit                 scales a picture larger than the picture area down into it\n"
+    "  --own-palette         gives the picture 16 colours of its own, not the screen's\n"
+    "  --keep LIST|screen    with --own-palette: palette entries that keep the screen's\n"
+    "                        colours, e.g. 0,7,15; \"screen\": those beneath its texts\n"
     "  --transparent RRGGBB  the colour transparent dots take (default AAAAAA)\n"
     "  --comment TEXT        the comment stored in the file\n"
     "  --user NAME           the author's name stored in the file (18 Shift-JIS bytes at most)\n";
-constexpr tools::OptionSpec kOptions[] = {{"--at", true},
-                                          {"--keep", true},
-                                          {"--transparent", true},
-                                          {"--comment", true},
-                                          {"--user", true}};
+constexpr tools::OptionSpec kOptions[] = {
+    {"--at", true},          {"--fit"},           {"--own-palette"}, {"--keep", true},
+    {"--transparent", true}, {"--comment", true}, {"--user", true}};
 
 bool ParseNumber(const std::string& text, int& value, int base = 10) {
     if (text.empty()) {
@@ -94,8 +105,9 @@ bool ParseAt(const std::string& text, Options& options) {
 
 bool ParseKeep(const std::string& text, Options& options) {
     if (text == "screen") {
-        for (const int entry : kScreenEntries) {
-            options.kept[static_cast<std::size_t>(entry)] = true;
+        // The colours beneath the screen's texts: its background, boxes, panel and bars.
+        for (const ScreenText& screenText : PictureScreenTexts()) {
+            options.kept[static_cast<std::size_t>(screenText.background)] = true;
         }
         return true;
     }
@@ -126,10 +138,15 @@ bool ParseColour(const std::string& text, Rgb& colour) {
 bool ParseOptions(const tools::CommandLine& line, Options& options, std::string& error) {
     for (const auto& [name, value] : line.options) {
         bool ok = true;
-        if (name == "--at") {
+        if (name == "--fit") {
+            options.fit = true;
+        } else if (name == "--own-palette") {
+            options.ownPalette = true;
+        } else if (name == "--at") {
             ok = ParseAt(value, options);
         } else if (name == "--keep") {
             ok = ParseKeep(value, options);
+            options.keep = true;
         } else if (name == "--transparent") {
             ok = ParseColour(value, options.transparent);
         } else if (name == "--comment") {
@@ -141,6 +158,10 @@ bool ParseOptions(const tools::CommandLine& line, Options& options, std::string&
             error = name + " cannot take " + value;
             return false;
         }
+    }
+    if (options.keep && !options.ownPalette) {
+        error = "--keep goes with --own-palette";
+        return false;
     }
     if (line.operands.size() != 2) {
         error = "give a PNG picture and the MAG file to write";
@@ -195,6 +216,23 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+std::string Position(const Options& options) {
+    return std::to_string(options.left) + "," + std::to_string(options.top);
+}
+
+// What the picture's colours do to the screen's texts, with the way out.
+void WarnOfHardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
+    const std::string list = HardToReadTexts(palette);
+    if (list.empty()) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "dxv-makemag: warning: while the picture shows, its colours make these texts "
+                 "hard to read: %s (--keep screen, or leaving out --own-palette, keeps them "
+                 "readable)\n",
+                 list.c_str());
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "dxv-makemag: %s\n", message.c_str());
     return 1;
@@ -226,16 +264,27 @@ int main(int argc, char** argv) {
     if (!DecodePng(png, pixels, width, height, options.transparent)) {
         return Fail(options.input + " is not a PNG picture it can read");
     }
-    const int right = options.left + width - 1;
-    const int bottom = options.top + height - 1;
-    if (options.left < kAreaLeft || options.top < kAreaTop || right > kAreaRight ||
-        bottom > kAreaBottom) {
-        return Fail(options.input + " is " + std::to_string(width) + " x " +
-                    std::to_string(height) + " dots: at " + std::to_string(options.left) + "," +
-                    std::to_string(options.top) +
-                    " it leaves the picture area (415,0)-(639,250), which is 225 x 251 dots");
+    if (options.left < kAreaLeft || options.top < kAreaTop || options.left > kAreaRight ||
+        options.top > kAreaBottom) {
+        return Fail(Position(options) + " lies outside the picture area " + kArea);
     }
-    const QuantisedPicture quantised = Quantise(pixels, options.kept);
+    if (options.fit) {
+        FitInto(pixels, width, height, kAreaRight - options.left + 1,
+                kAreaBottom - options.top + 1);
+    }
+    if (options.left + width - 1 > kAreaRight || options.top + height - 1 > kAreaBottom) {
+        return Fail(options.input + " is " + std::to_string(width) + " x " +
+                    std::to_string(height) + " dots: at " + Position(options) +
+                    " it leaves the picture area " + kArea + " (--fit scales it down)");
+    }
+    QuantisedPicture quantised;
+    try {
+        quantised = options.ownPalette ? InOwnColours(pixels, width, height, options.kept)
+                                       : InScreenColours(pixels, width, height);
+    } catch (const std::exception& error) {
+        return Fail(error.what());
+    }
+    WarnOfHardToReadTexts(quantised.palette);
     MagPicture picture;
     picture.left = options.left;
     picture.top = options.top;

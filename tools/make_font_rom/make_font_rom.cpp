@@ -22,15 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include "bitmap_font.h"
 #include "jisx0213_code.h"
-#include "pcf_reader.h"
 #include "platform/render/font_rom.h"
 
 namespace {
 
 using dxv::FontRom;
-using dxv::pcf::Font;
-using dxv::pcf::Glyph;
+using dxv::fonts::Font;
+using dxv::fonts::Glyph;
 
 constexpr int kCellHeight = 16;
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "game/mag_picture.h"
+#include "game/picture_contrast.h"
 #include "mag/mag_layout.h"
 #include "platform/error.h"
 #include "platform/files/dos_paths.h"
@@ -287,7 +288,7 @@ private:
         const Line& picture = *block.picture;
         if (HasInnerBlank(picture.text)) {
             Add(picture.number, Severity::Error,
-                "a blank in the picture name: the viewer's command line would split it");
+                "a blank in the picture name: a DOS file name holds none");
             return true;
         }
         std::string bytes;
@@ -323,7 +324,19 @@ private:
             Add(picture.number, Severity::Warning,
                 Quoted(picture.text) + " lies outside (415,0)-(639,250): it covers the boxes");
         }
+        CheckPictureColours(picture, MagPaletteOf(bytes, check));
         return true;
+    }
+
+    // The picture's palette recolours the screen while its question shows.
+    void CheckPictureColours(const Line& picture, const std::array<std::uint16_t, 16>& palette) {
+        const std::string list = HardToReadTexts(palette);
+        if (list.empty()) {
+            return;
+        }
+        Add(picture.number, Severity::Warning,
+            Quoted(picture.text) + "'s colours make these texts hard to read while it shows: " +
+                list + " (dxv-makemag without --own-palette keeps the screen's colours)");
     }
 
     const File& file_;

@@ -112,17 +112,30 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
+// The words of a command line, split at blanks. A double quote starts a stretch that runs to
+// the next lone one, blanks included; inside it "" stands for one double quote; the quotes
+// themselves are dropped. So any text, quoted by QuotedArgument, comes back as one word.
+std::vector<std::string> SplitWords(std::string_view line) {
+    std::vector<std::string> words;
     std::size_t at = 0;
     while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t", at);
-        if (start == std::string_view::npos) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) {
             break;
         }
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        words.push_back(line.substr(start, end - start));
-        at = end;
+        std::string word;
+        bool quoted = false;
+        for (; at < line.size() && (quoted || (line[at] != ' ' && line[at] != '\t')); ++at) {
+            if (line[at] != '"') {
+                word += line[at];
+            } else if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
+                word += '"';
+                ++at;
+            } else {
+                quoted = !quoted;
+            }
+        }
+        words.push_back(std::move(word));
     }
     return words;
 }
@@ -258,6 +271,17 @@ int Wait(pid_t pid) {
 
 } // namespace
 
+std::string QuotedArgument(std::string_view word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) {
+        return std::string(word);
+    }
+    std::string quoted = "\"";
+    for (const char c : word) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
 std::string RunningProgramFolder() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -311,7 +335,7 @@ std::vector<std::string> CommandRunner::Resolve(std::string_view commandLine) co
     if (commandLine.find('\0') != std::string_view::npos) {
         return {};
     }
-    const std::vector<std::string_view> words = SplitWords(commandLine);
+    const std::vector<std::string> words = SplitWords(commandLine);
     if (words.empty()) {
         return {};
     }
@@ -323,7 +347,7 @@ std::vector<std::string> CommandRunner::Resolve(std::string_view commandLine) co
     // be ours.
     std::vector<std::string> argv = {Absolute(program)};
     for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string_view word = words[i];
+        const std::string& word = words[i];
         argv.push_back(LooksLikeDosPath(word) ? Absolute(paths_.ToHost(word)) : std::string(word));
     }
     return argv;

@@ -28,9 +28,15 @@ bool Decode(std::string_view bytes, GraphicsPlane& plane, Palette& palette);
 // The folder of the running program, where the commands shipped with it sit; "" when unknown.
 std::string RunningProgramFolder();
 
+// `word` written as one argument of a command line: as it stands when it holds no blank, tab or
+// double quote; otherwise in double quotes, each double quote inside written twice.
+std::string QuotedArgument(std::string_view word);
+
 // A small command interpreter, not a shell: the first word names the program, looked for in
 // the current folder first, then on PATH, then in the program's own folder (case-insensitively,
-// with or without an extension); the rest is split into arguments at blanks, and an argument
+// with or without an extension); the rest is split into arguments at blanks (a stretch in
+// double quotes, such as a path with blanks, holds its blanks and loses its quotes; "" inside
+// it is one double quote), and an argument
 // written as a DOS path (a drive letter and colon, or containing "\") is mapped to its host
 // path. The program is executed directly, so no text can become shell syntax; its output is
 // kept off the screen.

@@ -205,6 +205,22 @@ std::string MatchEntry(const std::string& folder, const std::string& name) {
     return best;
 }
 
+// The components of a DOS name with "." dropped and ".." taken back, never above the drive's
+// root: as on DOS, ".." at "A:\" stays there, so no name a data file gives leaves the drive.
+std::vector<std::string> BelowRoot(std::vector<std::string> parts) {
+    std::vector<std::string> kept;
+    for (std::string& part : parts) {
+        if (part == "..") {
+            if (!kept.empty()) {
+                kept.pop_back();
+            }
+        } else if (part != ".") {
+            kept.push_back(std::move(part));
+        }
+    }
+    return kept;
+}
+
 // A DOS name taken apart: the host folder it starts from and the components below it.
 struct SplitName {
     std::string base;
@@ -213,7 +229,9 @@ struct SplitName {
 
 // "A:..." starts at drive A's folder (with or without a "\" after the colon: the drive's
 // folder is its root and its current folder alike); "/..." is a host path; "\..." is the root
-// of the current drive, which is the current folder; anything else is relative to it.
+// of the current drive, which is the current folder; anything else is relative to it. The
+// components of a host path are left to the host; those of a DOS name stay below its drive's
+// root.
 SplitName Split(std::string_view name, const std::string& current,
                 const std::array<std::string, 26>& drives) {
     SplitName split;
@@ -224,10 +242,12 @@ SplitName Split(std::string_view name, const std::string& current,
         name.remove_prefix(2);
     } else if (name.front() == '/') {
         split.base = "/";
+        split.parts = SplitComponents(name);
+        return split;
     } else {
         split.base = current;
     }
-    split.parts = SplitComponents(name);
+    split.parts = BelowRoot(SplitComponents(name));
     return split;
 }
 

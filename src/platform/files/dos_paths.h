@@ -17,7 +17,8 @@ struct FoundEntry {
 // The DOS file names the program uses, mapped to host paths. Every drive letter maps to a
 // host folder (by default the current folder); "\" and "/" both separate; each component is
 // matched case-insensitively against what exists; a trailing blank of a name is dropped, as DOS
-// does; a host path such as /home/me/quiz/ works as it stands.
+// does; ".." never climbs above the drive's root (the folder the drive maps to), as on DOS; a
+// host path such as /home/me/quiz/ works as it stands.
 //
 // Host names are seen as Shift-JIS: a UTF-8 name in its Shift-JIS form, any other name as it
 // stands (it is Shift-JIS already). A name with no Shift-JIS form or with a "\" in it is left

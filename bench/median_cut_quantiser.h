@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/composite.h"
+#include "mag/picture_quantiser.h"
 
-namespace dxv {
-
-// A picture brought down to 16 of the 4096 colours.
-struct QuantisedPicture {
-    std::array<std::uint16_t, 16> palette{}; // R*256 + G*16 + B, components 0-15
-    std::vector<std::uint8_t> indexes;       // one palette index a pixel
-};
+// The quantiser dxv-makemag had before it drew on libimagequant, kept as the picture quality
+// benchmark's baseline: median cut refined by a few rounds of nearest-mean moves, each pixel
+// mapped to its nearest entry without dithering.
+namespace dxv::baseline {
 
 // Chooses the palette for `pixels` and maps every pixel to the nearest entry. Entries marked
 // in `kept` keep the screen's default colours (pictures may use them too); entries left
@@ -21,4 +18,4 @@ struct QuantisedPicture {
 // component. The result depends on the pixels alone.
 QuantisedPicture Quantise(const std::vector<Rgb>& pixels, const std::array<bool, 16>& kept);
 
-} // namespace dxv
+} // namespace dxv::baseline

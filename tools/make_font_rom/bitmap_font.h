@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace dxv::pcf {
+namespace dxv::fonts {
 
 // One glyph of a bitmap font: its metrics in dots relative to the origin on the baseline, and
 // its ink as (ascent + descent) rows of RowBytes() bytes, the most significant bit leftmost.
@@ -25,31 +25,28 @@ struct Glyph {
     }
 };
 
-// A font in the X11 portable compiled format, read whole. Glyphs are keyed by the font's own
-// encoding: byte1 * 256 + byte2 (for a single-byte font, the byte; for a Unicode font, the
-// code point of the basic plane).
+// A bitmap font (PCF or BDF, gzip-compressed or plain) read whole through FreeType. Glyphs are
+// keyed by the font's own encoding: byte1 * 256 + byte2 (for a single-byte font, the byte; for
+// a Unicode font, the code point).
 class Font {
 public:
-    // Reads a PCF file, gzip-compressed or plain. Throws std::runtime_error naming the fault.
+    // Reads the font at `path`. Throws std::runtime_error naming the fault.
     static Font Read(const std::string& path);
 
     // The font's baseline: rows above and below it (FONT_ASCENT / FONT_DESCENT, else the
-    // accelerator table's values).
+    // font's own ascender and descender).
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
-    // A string or number property, "" when the font lacks it.
-    std::string Property(const std::string& name) const;
     // "CHARSET_REGISTRY-CHARSET_ENCODING", e.g. "JISX0201.1976-0".
-    std::string Charset() const;
+    std::string Charset() const { return charset_; }
     // The glyph for `code`, or nullptr when the font has none.
     const Glyph* Find(unsigned code) const;
 
 private:
-    std::map<std::string, std::string> properties_;
-    std::vector<Glyph> glyphs_;
-    std::map<unsigned, std::size_t> encoding_;
+    std::map<unsigned, Glyph> glyphs_;
+    std::string charset_;
     int ascent_ = 0;
     int descent_ = 0;
 };
 
-} // namespace dxv::pcf
+} // namespace dxv::fonts

@@ -1,11 +1,11 @@
-#include "mag/colour_quantiser.h"
+#include "median_cut_quantiser.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "platform/graphics/graphics_plane.h"
 
-namespace dxv {
+namespace dxv::baseline {
 
 namespace {
 
@@ -208,4 +208,4 @@ QuantisedPicture Quantise(const std::vector<Rgb>& pixels, const std::array<bool,
     return result;
 }
 
-} // namespace dxv
+} // namespace dxv::baseline
