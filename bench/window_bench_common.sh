@@ -45,6 +45,16 @@ start_dxv() {
     dxv_pid=$!
 }
 
+# Gives the game's folder the shipped settings, the sample questions and a player, Taro.
+make_game_folder() {
+    local data
+    data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
+    cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$temp/work/"
+    mkdir -p "$temp/work/DATA"
+    cp "$data/DATA/SAMPLE.DAT" "$temp/work/DATA/"
+    printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$temp/work/QUIZ.SCR"
+}
+
 # Waits up to a minute for a file to appear (a snap the input script takes at a prompt).
 wait_for_file() {
     for _ in $(seq 600); do

@@ -7,13 +7,7 @@
 #        SDL's dummy audio driver unless BENCH_AUDIODRIVER names another (empty: SDL's choice).
 BUILD=${1:-build}
 source "$(dirname "$0")/window_bench_common.sh"
-data=$(cd "$(dirname "$0")/../data" && pwd)
-
-game=$temp/work
-cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$game/"
-mkdir -p "$game/DATA"
-cp "$data/DATA/SAMPLE.DAT" "$game/DATA/"
-printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$game/QUIZ.SCR"
+make_game_folder
 
 nanoseconds() { cat /proc/"$dxv_pid"/task/*/schedstat | awk '{s += $1} END {printf "%.0f", s}'; }
 stop_dxv() {

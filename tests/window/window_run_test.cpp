@@ -78,6 +78,27 @@ protected:
                 "SDL_AUDIODRIVER=" + driver};
     }
 
+    // The picture the headless runner snaps as headless.png when `argv` runs `script` (empty
+    // when the run fails), with a mouse driver when `mouse`.
+    std::vector<Rgb> HeadlessPicture(const std::vector<std::string>& argv,
+                                     const std::string& script, bool mouse) {
+        temp_.Write("headless-input", script);
+        std::vector<std::string> settings{"DXV_FRONTEND=headless",
+                                          "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
+                                          "DXV_INPUT=" + (temp_ / "headless-input")};
+        if (mouse) {
+            settings.push_back("DXV_MOUSE=1");
+        }
+        std::vector<Rgb> picture;
+        int width = 0;
+        int height = 0;
+        if (RunToEnd(argv, settings, work_) != 0 ||
+            !DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height)) {
+            picture.clear();
+        }
+        return picture;
+    }
+
     TempFolder temp_;
     const std::string work_ = temp_ / "work";
 };
@@ -87,16 +108,9 @@ class WindowPicture : public WindowRun, public ::testing::WithParamInterface<int
 // The title screen, in the window at each whole scale and in the headless runner's snap.
 TEST_P(WindowPicture, IsTheHeadlessPictureScaled) {
     const int scale = GetParam();
-    temp_.Write("headless-input", "snap headless.png\nkey RETURN\n");
-    ASSERT_EQ(RunToEnd({DXV_TEST_BINARY},
-                       {"DXV_FRONTEND=headless", "DXV_MOUSE=1", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
-                        "DXV_INPUT=" + (temp_ / "headless-input")},
-                       work_),
-              0);
-    std::vector<Rgb> picture;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height));
+    const std::vector<Rgb> picture =
+        HeadlessPicture({DXV_TEST_BINARY}, "snap headless.png\nkey RETURN\n", true);
+    ASSERT_FALSE(picture.empty()) << "the headless run failed";
 
     VirtualDisplay display(kScreenWidth * scale + 160, kScreenHeight * scale + 100);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -280,16 +294,9 @@ TEST_F(WindowRun, DrawsWithoutOpenGlUnlessARendererIsAsked) {
 // At a line input the text cursor blinks in its cell and nowhere else: each frame is the
 // headless picture (the cursor shown) or that picture with only the cursor's cell inverted.
 TEST_F(WindowRun, TheTextCursorBlinksInItsCellAlone) {
-    temp_.Write("headless-input", "text ab\nsnap headless.png\n");
-    ASSERT_EQ(RunToEnd({DXV_TEST_BINARY, "-L"},
-                       {"DXV_FRONTEND=headless", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
-                        "DXV_INPUT=" + (temp_ / "headless-input")},
-                       work_),
-              0);
-    std::vector<Rgb> picture;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height));
+    const std::vector<Rgb> picture =
+        HeadlessPicture({DXV_TEST_BINARY, "-L"}, "text ab\nsnap headless.png\n", false);
+    ASSERT_FALSE(picture.empty()) << "the headless run failed";
 
     VirtualDisplay display(800, 600);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
