@@ -344,7 +344,7 @@ TEST_F(WindowRun, TheTextCursorBlinksInItsCellAlone) {
 TEST_F(WindowRun, StartsAgainAtTheSizeThePlayerGaveIt) {
     VirtualDisplay display(1600, 1000);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    std::vector<std::string> settings = WindowSettings(display, 1, "snap ready.txt\nwait 600\n");
+    std::vector<std::string> settings = WindowSettings(display, 1, "wait 600\n");
     std::erase_if(settings, [](const std::string& s) { return s.starts_with("DXV_SCALE="); });
     const auto geometry = [&] {
         const fs::path out = temp_ / "geometry";
@@ -355,10 +355,9 @@ TEST_F(WindowRun, StartsAgainAtTheSizeThePlayerGaveIt) {
         return ReadFile(out);
     };
     for (const char* size : {"WIDTH=1280\nHEIGHT=800\n", "WIDTH=960\nHEIGHT=600\n"}) {
-        fs::remove(fs::path(work_) / "ready.txt");
         ChildProcess dxv({DXV_TEST_BINARY}, settings, work_);
-        ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the title never came";
-        EXPECT_NE(geometry().find(size), std::string::npos) << geometry();
+        const std::string shown = geometry(); // once the window is there
+        EXPECT_NE(shown.find(size), std::string::npos) << shown;
         ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "^DXV$", "windowsize", "%1",
                             "960", "600", "sleep", "1"},
                            {"DISPLAY=" + display.Name()}, ""),
