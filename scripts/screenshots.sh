@@ -87,7 +87,7 @@ spin() {
         if [ $((stage % 2)) = 0 ]; then spin; fi
     done
     answer_stage
-    echo "snap $shots/ending.png 6"
+    echo "snap $shots/ending.png 8"
     echo "wait 8"
     echo "snap $shots/ranking.png"
 } >"$temp/input"

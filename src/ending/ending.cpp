@@ -22,6 +22,13 @@ constexpr int kCentreY = 200;
 constexpr double kRadius = 199;
 constexpr int kGridColour = 7;
 constexpr int kFills = 2000;
+// The globe builds up over about three seconds of the machine's time: its grid a line at a
+// time, then its cells and the stars a few at a time.
+constexpr double kGridSeconds = 0.5;
+constexpr int kGridLines = 19 + 17; // meridians and parallels
+constexpr double kColourSeconds = 2.5;
+constexpr int kFillsPerStep = 20;
+static_assert(kFills % kFillsPerStep == 0);
 constexpr double kPauseSeconds = 0.5;
 constexpr double kFinalSeconds = 7;
 
@@ -50,7 +57,9 @@ Rim MakeRim() {
     return rim;
 }
 
-void DrawGlobe(GraphicsPlane& graphics, const Rim& rim) {
+void DrawGlobe(Program& program, const Rim& rim) {
+    GraphicsPlane& graphics = program.machine.Graphics();
+    const double linePause = kGridSeconds / kGridLines;
     for (int b = 180; b >= 0; b -= 10) {
         const double t = std::cos(Radians(b));
         int lastX = kCentreX;
@@ -63,10 +72,12 @@ void DrawGlobe(GraphicsPlane& graphics, const Rim& rim) {
             lastX = x;
             lastY = y;
         }
+        Delay(program, linePause);
     }
     for (std::size_t i = 10; i <= 170; i += 10) {
         graphics.Line(Dot(kCentreX - rim.x[i]), Dot(rim.y[i]), Dot(kCentreX + rim.x[i]),
                       Dot(rim.y[i]), kGridColour);
+        Delay(program, linePause);
     }
 }
 
@@ -86,26 +97,33 @@ bool InsideGlobe(const GraphicsPlane& graphics, int x, int y) {
     return left && right;
 }
 
-// Random points: inside the globe a fill colours the cell, outside a star. A fill started
+// A random point: inside the globe a fill colours the cell, outside a star. A fill started
 // outside the rim, or one after a star had broken the rim, would flood the whole background,
 // so a point on a grid line changes nothing.
-void ColourCellsAndStars(Program& program) {
-    Machine& machine = program.machine;
+void ColourCellOrStar(Machine& machine) {
     GraphicsPlane& graphics = machine.Graphics();
-    for (int n = 0; n < kFills; ++n) {
-        const double r = 320.0 * machine.Random();
-        const double a = 2.0 * kPi * machine.Random();
-        const int colour = static_cast<int>(7.0 * machine.Random());
-        const int x = Dot(kCentreX + r * std::cos(a));
-        const int y = Dot(kCentreY + r * std::sin(a));
-        if (graphics.DotAt(x, y) == kGridColour) {
-            continue;
+    const double r = 320.0 * machine.Random();
+    const double a = 2.0 * kPi * machine.Random();
+    const int colour = static_cast<int>(7.0 * machine.Random());
+    const int x = Dot(kCentreX + r * std::cos(a));
+    const int y = Dot(kCentreY + r * std::sin(a));
+    if (graphics.DotAt(x, y) == kGridColour) {
+        return;
+    }
+    if (r > kRadius || !InsideGlobe(graphics, x, y)) {
+        graphics.SetDot(x, y, colour);
+    } else {
+        graphics.Paint(x, y, colour, kGridColour);
+    }
+}
+
+void ColourCellsAndStars(Program& program) {
+    constexpr int kSteps = kFills / kFillsPerStep;
+    for (int step = 0; step < kSteps; ++step) {
+        for (int n = 0; n < kFillsPerStep; ++n) {
+            ColourCellOrStar(program.machine);
         }
-        if (r > kRadius || !InsideGlobe(graphics, x, y)) {
-            graphics.SetDot(x, y, colour);
-        } else {
-            graphics.Paint(x, y, colour, kGridColour);
-        }
+        Delay(program, kColourSeconds / kSteps);
     }
 }
 
@@ -133,7 +151,7 @@ void WriteCongratulations(TextPlane& text) {
 void ShowEnding(Program& program) {
     Machine& machine = program.machine;
     machine.Clear(ClearMode::TextAndGraphics);
-    DrawGlobe(machine.Graphics(), MakeRim());
+    DrawGlobe(program, MakeRim());
     ColourCellsAndStars(program);
     Delay(program, kPauseSeconds);
     GrowPanel(program);

@@ -47,7 +47,11 @@ void ShowHint(Program& program) {
     program.game.HintUsed = 1;
     program.machine.WaitForKey(kHintSeconds);
     EraseHintBox(program);
-    program.game.TimerState = 1;
+    // The time the hint was up is not counted: the countdown takes a new sample. Before its
+    // first tick it has not started, and then starts from the full time.
+    if (program.game.TimerState != 0) {
+        program.game.TimerState = 1;
+    }
 }
 
 } // namespace dxv

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kPictureX = 199;
 constexpr int kPictureY = 100;
-constexpr int kPictureWidth = 215;
-constexpr int kPictureHeight = 181;
-// The picture buffer: the stored block of 215 x 181 dots in 16-bit words, plus one word.
-constexpr std::size_t kPictureBufferBytes =
-    ((((kPictureWidth + 7) / 8) * kPictureHeight * 4 + 4) / 2 + 1) * 2;
 constexpr std::array<int, 4> kReelX = {0, 220, 254, 288}; // reels 1 … 3
 constexpr int kReelY = 120;
 constexpr int kSymbolSize = 32;
@@ -31,24 +26,14 @@ constexpr double kResultSeconds = 2;
 
 using Block = std::vector<std::uint8_t>;
 
-int BlockDimension(const Block& block, std::size_t at) {
-    return block[at] | (block[at + 1] << 8);
-}
-
-// SLOT.GRA as the picture buffer holds it; empty when it is missing or not a block of the
-// picture's size. A failed load is no error of the game.
+// SLOT.GRA as the picture buffer holds it: a stored block, drawn at the size its header gives
+// (the shipped picture is 215 x 181 dots); empty when it is missing. A failed load is no error
+// of the game.
 Block LoadPicture(Program& program) {
     Block picture;
     const int errorFlag = program.shell.ErrorFlag;
     program.Trap([&] { picture = program.machine.Files().LoadMemoryImage("SLOT.GRA"); });
     program.shell.ErrorFlag = errorFlag;
-    if (picture.size() > kPictureBufferBytes) {
-        picture.resize(kPictureBufferBytes);
-    }
-    if (picture.size() < 4 || BlockDimension(picture, 0) != kPictureWidth ||
-        BlockDimension(picture, 2) != kPictureHeight) {
-        picture.clear();
-    }
     return picture;
 }
 

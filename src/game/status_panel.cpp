@@ -23,6 +23,8 @@ constexpr int kEmptyStarColour = 0;
 constexpr int kCorrectStarColour = 12;
 constexpr int kGaugeColumn = 40;
 constexpr int kPlayerFieldEnd = 28; // the last column of the player line's name field
+constexpr int kFileNameColumn = 55;
+constexpr int kVersionColumn = 70;
 
 // A box with its shadow 4 dots right and down in colour 8 and an outline in colour 6.
 void ShadowedBox(GraphicsPlane& graphics, int x1, int y1, int x2, int y2, int bodyColour) {
@@ -88,8 +90,10 @@ void DrawStatusPanel(Program& program) {
     PrintAt(text, 1, 5, kTitleColour, "STAGE      第      問 正解数"_sj);
     program.machine.Graphics().BoxFill(304, 0, 400, 16, 6);
     WriteStarGauge(program);
-    PrintAt(text, 1, 70, 6, "DXV Ver5.1");
-    PrintAt(text, 1, 55, 7, program.chosen.SelectedFileName);
+    PrintAt(text, 1, kVersionColumn, 6, "DXV Ver5.1");
+    // A host name may be longer than a DOS one: it ends before the version, on a character.
+    PrintAt(text, 1, kFileNameColumn, 7,
+            sjis::CutBytes(program.chosen.SelectedFileName, kVersionColumn - kFileNameColumn));
     WriteTimeAndScoreLabels(program);
     PrintAt(text, 22, 5, 6, FormatUsing("PLAYER   &             &", {program.players.PlayerName}));
     WriteDateLine(program);

@@ -67,6 +67,7 @@ public:
     Sound& Beeper() { return sound_; }
     DosPaths& Paths() { return paths_; }
     DosFiles& Files() { return files_; }
+    CommandRunner& Commands() { return commands_; }
     const CommandRunner& Commands() const { return commands_; }
 
     // Screen.

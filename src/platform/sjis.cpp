@@ -1,66 +1,83 @@
 #include "platform/sjis.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/cp932_table.h"
 
 namespace dxv::sjis {
 
 namespace {
 
-// An iconv descriptor for one direction. Opening one loads its tables, which costs far more
-// than converting a short text, so each thread keeps one per direction.
-class Descriptor {
-public:
-    Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The code point that starts at `pos` of well-formed UTF-8, advancing `pos` past it; nullopt
+// for a byte sequence that is no character (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view utf8, std::size_t& pos) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    const unsigned char first = byte(pos);
+    if (first < 0x80) {
+        ++pos;
+        return first;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2, c = first & 0x1F, least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3, c = first & 0x0F, least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4, c = first & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + length > utf8.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        c = (c << 6) | (byte(pos + i) & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    pos += length;
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character that the bytes at `pos` decode to (advancing `pos`), or nullopt.
+std::optional<char16_t> NextCharacter(std::string_view cp932, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(cp932[pos]);
+    if (cp932::kSingle[lead] != cp932::kNone) {
+        ++pos;
+        return cp932::kSingle[lead];
+    }
+    if (IsLeadByte(lead) && pos + 1 < cp932.size()) {
+        const char16_t c =
+            cp932::kDouble[cp932::LeadIndex(lead)][static_cast<unsigned char>(cp932[pos + 1])];
+        if (c != cp932::kNone) {
+            pos += 2;
+            return c;
         }
     }
-    ~Descriptor() { iconv_close(cd_); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    // The descriptor in its initial state.
-    iconv_t Fresh() {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        return cd_;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-// One conversion through iconv. `strict`: fail on the first bad sequence, otherwise replace it.
-std::string Convert(Descriptor& descriptor, const char* from, std::string_view in, bool strict,
-                    std::string_view replacement) {
-    iconv_t cd = descriptor.Fresh();
-    std::string out;
-    char buffer[256];
-    char* inPtr = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof(buffer);
-        std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) {
-            continue;
-        }
-        if (strict) {
-            throw std::invalid_argument("text not representable: " + std::string(in));
-        }
-        // Skip one bad unit: a whole double-byte pair when it starts one, else one byte.
-        std::size_t skip = 1;
-        if (std::string_view(from) == "CP932" && inLeft >= 2 &&
-            IsLeadByte(static_cast<unsigned char>(*inPtr))) {
-            skip = 2;
-        }
-        inPtr += skip;
-        inLeft -= skip;
-        out.append(replacement);
-    }
-    return out;
+    return std::nullopt;
 }
 
 } // namespace
@@ -93,13 +110,41 @@ std::string_view CutBytes(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string FromUtf8(std::string_view utf8) {
-    thread_local Descriptor descriptor("CP932", "UTF-8");
-    return Convert(descriptor, "UTF-8", utf8, true, "");
+    std::string out;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::optional<char32_t> c = NextCodePoint(utf8, pos);
+        const cp932::Encoding* const end = cp932::kEncodings + cp932::kEncodingCount;
+        const cp932::Encoding* const found =
+            c ? std::lower_bound(
+                    cp932::kEncodings, end, *c,
+                    [](const cp932::Encoding& e, char32_t v) { return e.codePoint < v; })
+              : end;
+        if (found == end || found->codePoint != *c) {
+            throw std::invalid_argument("text not representable: " + std::string(utf8));
+        }
+        if (found->length == 2) {
+            out += static_cast<char>(found->bytes >> 8);
+        }
+        if (found->length >= 1) {
+            out += static_cast<char>(found->bytes & 0xFF);
+        }
+    }
+    return out;
 }
 
 std::string ToUtf8(std::string_view cp932) {
-    thread_local Descriptor descriptor("UTF-8", "CP932");
-    return Convert(descriptor, "CP932", cp932, false, "\xEF\xBF\xBD");
+    std::string out;
+    for (std::size_t pos = 0; pos < cp932.size();) {
+        const std::optional<char16_t> c = NextCharacter(cp932, pos);
+        if (c) {
+            AppendUtf8(out, *c);
+            continue;
+        }
+        // Skip one bad unit: a whole double-byte pair when it starts one, else one byte.
+        pos += CharLength(cp932, pos);
+        AppendUtf8(out, kReplacement);
+    }
+    return out;
 }
 
 } // namespace dxv::sjis

@@ -60,24 +60,31 @@ bool NameFits(const std::string& name) {
 }
 
 // Reads the new player's name at row 17, column 25 with the kana-kanji front end switched on;
-// a name that does not fit is refused and asked for again at the same place.
+// a name that does not fit is refused, every row the input used is blanked, and it is asked
+// for again at the same place.
 void InputName(Program& program, int n) {
+    constexpr int kRow = 17;
+    constexpr int kColumn = 25;
     Machine& machine = program.machine;
     TextPlane& text = machine.Text();
     text.SetColour(7);
     ToggleFrontEnd(program);
     for (;;) {
-        text.Locate(17, 25);
+        text.Locate(kRow, kColumn);
         const std::string name = machine.LineInput("Player名は "_sj, {.questionMark = true});
         if (NameFits(name)) {
             Slot(program, n) = name;
             break;
         }
+        // The input ends on the row after the last one it wrote.
+        const int lastRow = text.Row() - 1;
         machine.Beep();
-        text.Locate(17, 25);
-        text.Print(std::string(TextPlane::kColumns - 25 + 1, ' '));
-        text.Locate(18, 1);
-        text.Print(std::string(TextPlane::kColumns, ' '));
+        text.Locate(kRow, kColumn);
+        text.Print(std::string(TextPlane::kColumns - kColumn + 1, ' '));
+        for (int row = kRow + 1; row <= lastRow; ++row) {
+            text.Locate(row, 1);
+            text.Print(std::string(TextPlane::kColumns, ' '));
+        }
     }
     ToggleFrontEnd(program);
 }

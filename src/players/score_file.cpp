@@ -113,10 +113,16 @@ bool ReadLines(Program& program, int number) {
     return true;
 }
 
+// The message takes the whole screen, whatever drawing limit the flow has set (the player
+// flows keep the main menu's); the limit holds again after it.
 void ReportWriteFailure(Program& program) {
+    GraphicsPlane& graphics = program.machine.Graphics();
+    const GraphicsPlane::Window limit = graphics.CurrentWindow();
+    graphics.ResetWindow();
     program.machine.Clear(ClearMode::Plain);
     ShowMessage(program, 12, 22, 7, "QUIZ.SCRﾌｧｲﾙに書き込めません"_sj, 13, 22, 7,
                 "確認して下さい"_sj, 15, 22, 22, 1);
+    graphics.SetWindow(limit);
     program.shell.ErrorFlag = 0;
 }
 

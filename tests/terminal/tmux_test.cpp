@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,6 +158,10 @@ public:
     }
 
     std::string Capture() const { return Command({"capture-pane", "-p", "-t", "dxv"}).out; }
+    // With the colours and underlines as escape sequences.
+    std::string CaptureStyled() const {
+        return Command({"capture-pane", "-p", "-e", "-t", "dxv"}).out;
+    }
     std::string Format(const std::string& format) const {
         std::string out = Command({"display-message", "-p", "-t", "dxv", format}).out;
         while (!out.empty() && out.back() == '\n') {
@@ -437,8 +443,8 @@ bool WaitForReport(const fs::path& report, const std::string& line, std::size_t&
     for (auto start = std::chrono::steady_clock::now();
          std::chrono::steady_clock::now() - start < kPatience; std::this_thread::sleep_for(20ms)) {
         const std::vector<std::string> lines = Lines(ReadWhole(report));
-        const auto found = std::find(lines.begin() + static_cast<long>(std::min(from, lines.size())),
-                                     lines.end(), line);
+        const auto found = std::find(
+            lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(), line);
         if (found != lines.end()) {
             from = static_cast<std::size_t>(found - lines.begin()) + 1;
             return true;
@@ -452,36 +458,230 @@ std::string MotionAt(int column, int row) {
     return "\x1b[<35;" + std::to_string(column + kLeft) + ";" + std::to_string(row + kTop) + "M";
 }
 
-// The terminal cannot warp its pointer, so the machine's pointer moves by the difference
-// between successive reports, before and after the program places it; a click between two
-// reads is seen once.
-TEST_F(TmuxTest, MouseMotionMovesThePointerByTheDifferences) {
+// An xterm click (press and release of the left button) at a cell of the 80 x 25 screen.
+std::string ClickAt(int column, int row) {
+    const std::string cell = std::to_string(column + kLeft) + ";" + std::to_string(row + kTop);
+    return "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
+}
+
+// The terminal cannot warp its pointer, so the machine's pointer is where the terminal's is at
+// every report, motion or button; a placement by the program holds until the next report, and
+// a click between two reads is seen once.
+TEST_F(TmuxTest, MouseReportsPutThePointerWhereTheTerminalsIs) {
     TempFolder folder;
     Tmux tmux;
     const std::string report = folder / "report";
     tmux.Start(folder.Path(), Wrapper({report}, {}, DXV_TEST_PROBE), true);
     ASSERT_TRUE(tmux.WaitForText("pointer probe")) << tmux.Capture();
 
-    // The first report places the pointer: the middle of column 21, row 6.
-    tmux.SendKeys({"-l", MotionAt(21, 6)});
+    tmux.SendKeys({"-l", MotionAt(21, 6)}); // the middle of column 21, row 6
     std::size_t seen = 0;
     ASSERT_TRUE(WaitForReport(report, "164 88 0 0", seen)) << ReadWhole(report);
-    tmux.SendKeys({"-l", MotionAt(24, 8)}); // 3 columns right, 2 rows down
+    tmux.SendKeys({"-l", MotionAt(24, 8)});
     ASSERT_TRUE(WaitForReport(report, "188 120 0 0", seen)) << ReadWhole(report);
     tmux.SendKeys({"p"}); // the program puts it at 200, 100
     ASSERT_TRUE(WaitForReport(report, "200 100 0 0", seen)) << ReadWhole(report);
-    tmux.SendKeys({"-l", MotionAt(25, 7)}); // 1 column right, 1 row up: from the placed dot
-    ASSERT_TRUE(WaitForReport(report, "208 84 0 0", seen)) << ReadWhole(report);
-    const std::string cell = std::to_string(25 + kLeft) + ";" + std::to_string(7 + kTop);
-    tmux.SendKeys({"-l", "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m"});
-    ASSERT_TRUE(WaitForReport(report, "208 84 -1 0", seen)) << ReadWhole(report);
+    tmux.SendKeys(
+        {"-l", MotionAt(25, 7)}); // where the terminal's mouse is, not moved from 200, 100
+    ASSERT_TRUE(WaitForReport(report, "196 104 0 0", seen)) << ReadWhole(report);
+    tmux.SendKeys({"p"});
+    ASSERT_TRUE(WaitForReport(report, "200 100 0 0", seen)) << ReadWhole(report);
+    tmux.SendKeys({"-l", ClickAt(25, 7)}); // a click without a move: at the terminal's mouse
+    ASSERT_TRUE(WaitForReport(report, "196 104 -1 0", seen)) << ReadWhole(report);
     // The next read sees the button up again.
-    ASSERT_TRUE(WaitForReport(report, "208 84 0 0", seen)) << ReadWhole(report);
+    ASSERT_TRUE(WaitForReport(report, "196 104 0 0", seen)) << ReadWhole(report);
 
     tmux.SendKeys({"Enter"});
     EXPECT_EQ(WaitForStatus(folder.Path()), 0);
     EXPECT_EQ(NonBlankLines(tmux.Capture()),
               (std::vector<std::string>{"pointer probe", "probe ends"}));
+}
+
+// The game of the click tables: the settings of the mouse scenario (no answer shown, no
+// countdown, a file's own settings taken), its players (Taro in the first row), and a quiz of
+// ten five-choice questions "Question k" in file order, each with its choices shuffled and
+// its right one "Right<k>".
+void WriteClickGame(const TempFolder& folder) {
+    const fs::path fixture =
+        fs::path(DXV_TEST_SOURCE_DIR) / "scenarios/game-answer-with-mouse/files";
+    folder.Write("QUIZ.INI", ReadWhole(fixture / "QUIZ.INI"));
+    folder.Write("QUIZ.SCR", ReadWhole(fixture / "QUIZ.SCR"));
+    std::string quiz = "#R=0;S=1\r\n";
+    for (int k = 1; k <= 10; ++k) {
+        const std::string n = std::to_string(k);
+        quiz += "*Question " + n + "\r\nRight" + n + "\r\n";
+        for (const char* wrong : {"a", "b", "c", "d"}) {
+            quiz += "Wrong" + n + wrong + "\r\n";
+        }
+    }
+    folder.Write("DATA/GAME.DAT", quiz + "*\r\n");
+}
+
+// The pane's line that shows row `row` (1-based) of the 80 x 25 screen.
+std::string PaneLineOfRow(const std::string& pane, int row) {
+    std::vector<std::string> lines = Lines(pane);
+    lines.resize(kPaneRows);
+    return lines[static_cast<std::size_t>(kTop + row - 1)];
+}
+
+// Row `row` (1-based) of the 80 x 25 screen in a captured pane.
+std::string ScreenRow(const std::string& pane, int row) {
+    const std::string line = PaneLineOfRow(pane, row);
+    return line.size() > kLeft ? line.substr(kLeft) : std::string();
+}
+
+// The screen row showing `text`, 0 when none does.
+int RowShowing(const std::string& pane, const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+        if (ScreenRow(pane, row).find(text) != std::string::npos) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+// The stage's count of right answers in the title bar.
+int RightAnswers(const std::string& pane) {
+    const std::string title = ScreenRow(pane, 1);
+    const std::size_t label = title.find("正解数");
+    return label == std::string::npos ? -1 : std::atoi(title.c_str() + label + strlen("正解数"));
+}
+
+// The column the click tables point at: inside the choices and the menu entries alike.
+constexpr int kPointColumn = 40;
+
+// Each question is answered by a click on the row that shows its right answer, after the
+// previous question's click on another row (or none: the first report of the run) and the
+// moves given; every one counts. The answer box places the pointer on its first choice, which
+// holds only until the terminal's next report.
+TEST_F(TmuxTest, AClickChoosesTheAnswerOnTheRowClickedWhereverTheLastClickWas) {
+    struct Case {
+        const char* name;
+        int lastClick;          // the choice the previous question was clicked on, 0 for none
+        std::vector<int> moves; // screen rows the mouse passes on its way to the answer
+    };
+    const Case cases[] = {
+        {"the first report of the run", 0, {}},
+        {"last click on choice 3, straight to the answer", 3, {}},
+        {"last click on choice 1, down into the status panel and back", 1, {22}},
+        {"last click on choice 5, up into the question and back", 5, {4}},
+        {"last click on choice 4, straight to the answer", 4, {}},
+    };
+    TempFolder folder;
+    WriteClickGame(folder);
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true);
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    // The title, the player Taro, then the data folder and the quiz, each key once its screen
+    // is up.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+        {kPressAnyKey, {"Enter"}},
+        {"初期メニュー", {"Down", "Enter"}},
+        {"ﾌﾟﾚｲﾔｰを選択して下さい", {"Enter"}},
+        {"初期メニュー", {"Enter"}},
+        {"DATA", {"Enter"}},
+        {"GAME.DAT", {"Enter"}}};
+    for (const auto& [screen, keys] : steps) {
+        ASSERT_TRUE(tmux.WaitForText(screen)) << tmux.Capture();
+        std::this_thread::sleep_for(200ms);
+        for (const std::string& key : keys) {
+            tmux.SendKeys({key});
+        }
+    }
+    int question = 1;
+    const auto waitForQuestion = [&] {
+        const std::string text = "Question " + std::to_string(question);
+        EXPECT_TRUE(tmux.WaitForText(text)) << tmux.Capture();
+        std::this_thread::sleep_for(200ms); // the question's pointer is placed
+    };
+    const auto clickAt = [&](int row) {
+        tmux.SendKeys({"-l", ClickAt(kPointColumn, row)});
+        ++question;
+        waitForQuestion();
+    };
+    waitForQuestion();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lastClick != 0) {
+            clickAt(11 + c.lastClick); // the previous question, right or wrong
+        }
+        const std::string pane = tmux.Capture();
+        const int right = RowShowing(pane, "Right" + std::to_string(question));
+        ASSERT_GE(right, 12) << pane;
+        const int before = RightAnswers(pane);
+        std::string moves;
+        for (const int row : c.moves) {
+            moves += MotionAt(kPointColumn, row);
+        }
+        tmux.SendKeys({"-l", moves + MotionAt(kPointColumn, right)});
+        std::this_thread::sleep_for(200ms);
+        clickAt(right);
+        EXPECT_EQ(RightAnswers(tmux.Capture()), before + 1)
+            << "the click on choice " << right - 11 << " chose another";
+    }
+    tmux.SendKeys({"C-c"});
+    EXPECT_EQ(WaitForStatus(folder.Path()), 130);
+}
+
+// A menu entry is chosen by a click on its row after the previous click elsewhere and the
+// moves given; the menu's list places the pointer on its first entry, which holds only until
+// the terminal's next report.
+TEST_F(TmuxTest, AClickChoosesTheMenuEntryOnTheRowClickedWhereverTheLastClickWas) {
+    struct Case {
+        const char* name;
+        int lastClick;                  // the screen row of the previous click
+        std::vector<int> moves;         // screen rows the mouse passes on its way
+        int entry;                      // the entry clicked (menu rows 8 … 15)
+        std::string shows;              // what it opens
+        std::vector<std::string> leave; // the keys back to the menu
+    };
+    const Case cases[] = {
+        {"last click on the title's row 20, up onto entry 3",
+         20,
+         {},
+         3,
+         "ﾌﾟﾚｲﾔｰを選択して下さい",
+         {"Escape"}},
+        {"last click on entry 3, down onto entry 5", 10, {}, 5, "今までの記録", {"Enter"}},
+        {"last click on entry 5, down past the list and back up onto entry 8",
+         12,
+         {20},
+         8,
+         "また、遊んでネ",
+         {}},
+    };
+    TempFolder folder;
+    WriteClickGame(folder);
+    Tmux tmux;
+    tmux.Start(folder.Path(), Wrapper({}), true);
+    ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
+    int lastClick = cases[0].lastClick;
+    tmux.SendKeys({"-l", ClickAt(kPointColumn, lastClick)}); // ends the title
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.lastClick, lastClick);
+        ASSERT_TRUE(tmux.WaitForText("初期メニュー")) << tmux.Capture();
+        std::this_thread::sleep_for(300ms); // the list's pointer is placed
+        const int row = 7 + c.entry;
+        for (const int passed : c.moves) {
+            tmux.SendKeys({"-l", MotionAt(kPointColumn, passed)});
+            std::this_thread::sleep_for(200ms);
+        }
+        // The click once the cursor (an underline) has followed the mouse, as the player
+        // sees it.
+        tmux.SendKeys({"-l", MotionAt(kPointColumn, row)});
+        ASSERT_TRUE(tmux.WaitFor([&](const std::string&) {
+            return PaneLineOfRow(tmux.CaptureStyled(), row).find("\x1b[4m") != std::string::npos;
+        })) << "the cursor did not come to entry "
+            << c.entry;
+        tmux.SendKeys({"-l", ClickAt(kPointColumn, row)});
+        lastClick = row;
+        ASSERT_TRUE(tmux.WaitForText(c.shows)) << tmux.Capture();
+        for (const std::string& key : c.leave) {
+            tmux.SendKeys({key});
+        }
+    }
+    EXPECT_EQ(WaitForStatus(folder.Path()), 0);
 }
 
 // A program that ends on a cleared screen leaves nothing on the shell's screen.

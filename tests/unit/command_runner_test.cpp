@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "../support/temp_folder.h"
 #include "platform/graphics/graphics_plane.h"
@@ -158,6 +160,40 @@ TEST_F(CommandRunnerTest, RunOfAProgramThatIsMissingOrCannotStartGivesMinusOne) 
     EXPECT_EQ(runner_.Run("nothing-here", plane, palette), -1);
     EXPECT_EQ(runner_.Run("", plane, palette), -1);
     EXPECT_EQ(runner_.Run("noshebang", plane, palette), -1);
+}
+
+// A built-in command is taken by its name, in any case, with or without a drive, folders or an
+// extension, before any program; it gets the arguments and the exchange files a program would.
+TEST_F(CommandRunnerTest, BuiltInCommandsComeBeforeAnyProgram) {
+    WriteScript("viewer", "exit 9\n");
+    WriteScript("bin/VIEWERS", "exit 5\n");
+    std::vector<CommandCall> calls;
+    std::string sentPlane;
+    runner_.SetBuiltInCommands({{"viewer", [&](const CommandCall& call) {
+                                     calls.push_back(call);
+                                     std::ifstream in(call.gvramPath, std::ios::binary);
+                                     sentPlane.assign(std::istreambuf_iterator<char>(in), {});
+                                     return 3;
+                                 }}});
+    EXPECT_EQ(runner_.Find("VIEWER"), "viewer");
+    EXPECT_EQ(runner_.Find("A:\\BIN\\Viewer.EXE"), "viewer");
+    EXPECT_EQ(runner_.Find("VIEWERS"), dir_ / "bin/VIEWERS");
+    EXPECT_EQ(runner_.Find("\x95\x5CVIEWER"), ""); // 0x5C ends a kanji here, no separator
+    EXPECT_EQ(runner_.Resolve("viewer -x A:\\PIC.MAG"),
+              (std::vector<std::string>{"viewer", "-x", dir_ / "PIC.MAG"}));
+
+    GraphicsPlane plane;
+    Palette palette;
+    plane.SetDot(1, 1, 4);
+    std::string music;
+    EXPECT_EQ(runner_.Run("Viewer.com -x A:\\PIC.MAG", plane, palette, &music), 3);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"-x", dir_ / "PIC.MAG"}));
+    EXPECT_EQ(calls[0].folder, dir_.Path());
+    EXPECT_EQ(sentPlane, gvram::Encode(plane, palette));
+    EXPECT_FALSE(calls[0].musicPath.empty());
+    EXPECT_FALSE(std::filesystem::exists(calls[0].gvramPath)); // removed after the run
+    EXPECT_EQ(runner_.Run("VIEWERS", plane, palette), 5);      // a program still runs
 }
 
 TEST(GvramTest, DecodeAcceptsOnlyAWellFormedFile) {

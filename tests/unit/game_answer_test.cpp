@@ -166,23 +166,23 @@ TEST_F(ScriptedAnswerTest, TheQuitQuestionRestoresTheDefaultPaletteAndNoGoesOn) 
     EXPECT_EQ(machine.Graphics().DotAt(320, 200), 15);
 }
 
-// The slot machine without its picture, or with one longer than its buffer: the spin and the
-// prize work, and the game sees no error.
-TEST_F(ScriptedAnswerTest, TheSlotMachineSpinsWithoutAPictureAndCutsALongOne) {
-    const std::string script = "key SPACE\ntext 1\ntext 2\ntext 3\n";
-    {
-        test::HeadlessProgram run(folder.Path(), script);
-        run.GetProgram().game.ChoiceLimit = 1;
-        SlotMachine(run.GetProgram());
-        EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
-        EXPECT_EQ(run.GetProgram().game.ChoiceLimit, 3);
-        EXPECT_EQ(run.GetMachine().Graphics().DotAt(230, 130), 13);
-    }
-    // A block of the picture's size in colour 9 with bytes to spare behind it.
+// The slot machine without its picture: the spin and the prize work, and the game sees no
+// error.
+TEST_F(ScriptedAnswerTest, TheSlotMachineSpinsWithoutAPicture) {
+    test::HeadlessProgram run(folder.Path(), "key SPACE\ntext 1\ntext 2\ntext 3\n");
+    run.GetProgram().game.ChoiceLimit = 1;
+    SlotMachine(run.GetProgram());
+    EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+    EXPECT_EQ(run.GetProgram().game.ChoiceLimit, 3);
+    EXPECT_EQ(run.GetMachine().Graphics().DotAt(230, 130), 13);
+}
+
+// SLOT.GRA holding a block in colour 9 of the given size, with `spare` bytes behind it.
+void WriteSlotPicture(const std::filesystem::path& folder, int width, int height, int spare) {
     GraphicsPlane plane;
-    plane.BoxFill(0, 0, 214, 180, 9);
-    std::vector<std::uint8_t> block = plane.StoreBlock(0, 0, 214, 180);
-    block.resize(block.size() + 5000, 0xFF);
+    plane.BoxFill(0, 0, width - 1, height - 1, 9);
+    std::vector<std::uint8_t> block = plane.StoreBlock(0, 0, width - 1, height - 1);
+    block.resize(block.size() + static_cast<std::size_t>(spare), 0xFF);
     std::string file = {'\xFD',
                         0,
                         0,
@@ -191,12 +191,36 @@ TEST_F(ScriptedAnswerTest, TheSlotMachineSpinsWithoutAPictureAndCutsALongOne) {
                         static_cast<char>(block.size() & 0xFF),
                         static_cast<char>(block.size() >> 8)};
     file.append(block.begin(), block.end());
-    test::WriteFile(std::filesystem::path(folder.Path()) / "SLOT.GRA", file);
-    test::HeadlessProgram run(folder.Path(), script);
-    SlotMachine(run.GetProgram());
-    EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
-    EXPECT_EQ(run.GetMachine().Graphics().DotAt(205, 110), 9);
-    EXPECT_EQ(run.GetMachine().Graphics().DotAt(198, 110), 13);
+    test::WriteFile(folder / "SLOT.GRA", file);
+}
+
+// The picture is put at (199,100) at the size its block's header gives, held to the screen;
+// bytes past the block change nothing. The dots looked at lie outside the reel windows.
+TEST_F(ScriptedAnswerTest, TheSlotPictureIsDrawnAtItsOwnSize) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int spare;
+        int insideX, insideY;   // a dot of the picture: colour 9
+        int outsideX, outsideY; // the background beside it: colour 13
+    };
+    const Case cases[] = {
+        {"the shipped size, bytes to spare", 215, 181, 5000, 205, 110, 198, 110},
+        {"narrower and lower", 100, 50, 0, 298, 110, 299, 110},
+        {"narrower and lower, its last row", 100, 50, 0, 205, 149, 205, 150},
+        {"wider than the screen", 500, 40, 0, 639, 110, 205, 140},
+        {"taller than the screen", 40, 400, 0, 205, 399, 239, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSlotPicture(folder.Path(), c.width, c.height, c.spare);
+        test::HeadlessProgram run(folder.Path(), "key SPACE\ntext 1\ntext 2\ntext 3\n");
+        SlotMachine(run.GetProgram());
+        EXPECT_EQ(run.GetProgram().shell.ErrorFlag, 0);
+        EXPECT_EQ(run.GetMachine().Graphics().DotAt(c.insideX, c.insideY), 9);
+        EXPECT_EQ(run.GetMachine().Graphics().DotAt(c.outsideX, c.outsideY), 13);
+    }
 }
 
 } // namespace

@@ -132,6 +132,24 @@ TEST(MouseDevice, PointerMovesByMotionHeldInsideTheRange) {
     EXPECT_EQ(mouse.Y(), 208);
 }
 
+// A pointer the frontend cannot move reports its place: the program's pointer is there, held
+// inside the range, and a placement holds only until the next report, even one from the place
+// reported before it.
+TEST(MouseDevice, PointerReportedByItsPlaceIsThereHeldInsideTheRange) {
+    MouseDevice mouse(true);
+    mouse.SetRangeX(168, 168);
+    mouse.SetRangeY(176, 240);
+    mouse.MoveTo(400, 216);
+    EXPECT_EQ(mouse.X(), 168);
+    EXPECT_EQ(mouse.Y(), 216);
+    mouse.SetPosition(168, 176);
+    EXPECT_EQ(mouse.Y(), 176);
+    mouse.MoveTo(400, 216);
+    EXPECT_EQ(mouse.Y(), 216);
+    mouse.MoveTo(400, 300); // below the range: held on its last row
+    EXPECT_EQ(mouse.Y(), 240);
+}
+
 TEST(MouseDevice, ProgramPlacementsAreCounted) {
     MouseDevice mouse(true);
     const std::uint64_t before = mouse.Placements();

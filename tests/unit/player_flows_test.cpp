@@ -58,5 +58,25 @@ TEST_F(PlayerFlowsTest, AnEmptyNameRegistersNothingButTheFileIsWritten) {
     EXPECT_EQ(folder.Read("QUIZ.SCR").substr(0, 2), ",,");
 }
 
+// A save that fails in a player flow, which draws inside the main menu's list frame: the
+// message clears the whole screen (a dot far outside the frame turns black), and the frame's
+// limit holds again for the list that follows.
+TEST_F(PlayerFlowsTest, AFailedSaveIsReportedOnTheWholeScreenAndTheMenuLimitHoldsAgain) {
+    folder.MakeFolder("QUIZ.SCR"); // a folder in the file's place cannot be replaced
+    test::HeadlessProgram run(folder.Path(), "key DOWN\nkey DOWN\nkey RETURN\ntext y\ntext Jiro\n"
+                                             "key RETURN\nkey SPACE\nkey ESC\n");
+    Program& program = Start(run);
+    GraphicsPlane& graphics = run.GetMachine().Graphics();
+    graphics.BoxFill(0, 0, 639, 399, 13);
+    graphics.SetWindow(207, 108, 378, 247);
+    RegisterPlayer(program);
+    EXPECT_EQ(graphics.DotAt(10, 390), 0);
+    EXPECT_EQ(graphics.DotAt(630, 10), 0);
+    const GraphicsPlane::Window limit = graphics.CurrentWindow();
+    EXPECT_TRUE(limit.set);
+    EXPECT_EQ(std::vector<int>({limit.left, limit.top, limit.right, limit.bottom}),
+              std::vector<int>({207, 108, 378, 247}));
+}
+
 } // namespace
 } // namespace dxv

@@ -459,18 +459,16 @@ TEST_F(WindowRun, EndsAtOnceWhenToldTo) {
     EXPECT_EQ(ReadFile(temp_ / "screen.txt"), ReadFile(fs::path(work_) / "ready.txt"));
 }
 
-// The lock utility's three beeps (800 Hz, a quarter second each, in the foreground) through
-// the audio device: SDL's disk driver stands in for one and writes what it is given.
-TEST_F(WindowRun, BeepsReachTheAudioDevice) {
-    VirtualDisplay display(800, 600);
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    std::vector<std::string> settings = WindowSettings(display, 1, "snap ready.txt\n", "disk");
-    settings.push_back("SDL_DISKAUDIOFILE=" + (temp_ / "audio.raw"));
-    ChildProcess dxv({DXV_TEST_BINARY, "-L"}, settings, work_);
-    ASSERT_EQ(dxv.Wait(30), 0);
+// What the audio device was given (SDL's disk driver writes it: 48 kHz mono float samples, as
+// the device was opened): the time from the first loud sample to the last, how much of it is
+// loud, and its pitch.
+struct HeardSound {
+    double span = 0;
+    double loud = 0;
+    double hertz = 0;
+};
 
-    // 48 kHz mono float samples, as the device was opened.
-    const std::string bytes = ReadFile(temp_ / "audio.raw");
+HeardSound Listen(const std::string& bytes) {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     constexpr double kRate = 48'000;
@@ -484,18 +482,68 @@ TEST_F(WindowRun, BeepsReachTheAudioDevice) {
             last = i;
         }
     }
-    ASSERT_GT(loud, 0u) << "nothing was heard";
+    if (loud == 0) {
+        return {};
+    }
     std::size_t crossings = 0;
     for (std::size_t i = first + 1; i <= last; ++i) {
         crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
     }
-    // Three beeps of 0.25 s, one after the other. A device that starts late on a loaded
-    // machine may miss the very start of the first, so the span is allowed to come up short;
-    // inside it the sound is whole.
     const double span = static_cast<double>(last - first) / kRate;
-    EXPECT_NEAR(span, 0.75, 0.1);
-    EXPECT_GT(static_cast<double>(loud) / kRate, 0.95 * span) << "the beeps have holes";
-    EXPECT_NEAR(static_cast<double>(crossings) / 2 / span, 800, 15);
+    return {span, static_cast<double>(loud) / kRate, static_cast<double>(crossings) / 2 / span};
+}
+
+// The lock utility's three beeps (800 Hz, a quarter second each, in the foreground) one after
+// the other. A device that starts late on a loaded machine may miss the very start of the
+// first, so the span is allowed to come up short; inside it the sound is whole.
+void ExpectThreeBeeps(const HeardSound& heard) {
+    ASSERT_GT(heard.loud, 0) << "nothing was heard";
+    EXPECT_NEAR(heard.span, 0.75, 0.1);
+    EXPECT_GT(heard.loud, 0.95 * heard.span) << "the beeps have holes";
+    EXPECT_NEAR(heard.hertz, 800, 15);
+}
+
+// Through the audio device: SDL's disk driver stands in for one and writes what it is given.
+TEST_F(WindowRun, BeepsReachTheAudioDevice) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> settings = WindowSettings(display, 1, "snap ready.txt\n", "disk");
+    settings.push_back("SDL_DISKAUDIOFILE=" + (temp_ / "audio.raw"));
+    ChildProcess dxv({DXV_TEST_BINARY, "-L"}, settings, work_);
+    ASSERT_EQ(dxv.Wait(30), 0);
+    ExpectThreeBeeps(Listen(ReadFile(temp_ / "audio.raw")));
+}
+
+// True once no thread of `pid` is SDL's audio thread, within `seconds`.
+bool AudioThreadEnds(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (;;) {
+        bool running = false;
+        std::error_code error;
+        for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+            running = running || ReadFile(task.path() / "comm").starts_with("SDLAudio");
+        }
+        if (!running || std::chrono::steady_clock::now() >= end) {
+            return !running;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// While nothing sounds the device rests, its thread gone, and the beeps that follow the rest
+// are heard whole.
+TEST_F(WindowRun, AudioDeviceRestsWhileNothingSounds) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> settings =
+        WindowSettings(display, 1, "snap ready.txt\nwait 5\n", "disk");
+    settings.push_back("SDL_DISKAUDIOFILE=" + (temp_ / "audio.raw"));
+    ChildProcess dxv({DXV_TEST_BINARY, "-L"}, settings, work_);
+    ASSERT_TRUE(WaitForFile(fs::path(work_) / "ready.txt", 60)) << "the prompt never came";
+    EXPECT_TRUE(AudioThreadEnds(dxv.Pid(), 4)) << "the audio thread runs on at a silent prompt";
+    ASSERT_EQ(dxv.Wait(30), 0);
+    ExpectThreeBeeps(Listen(ReadFile(temp_ / "audio.raw")));
 }
 
 } // namespace

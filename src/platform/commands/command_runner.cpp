@@ -17,6 +17,7 @@
 
 #include "platform/files/temporary_files.h"
 #include "platform/graphics/graphics_plane.h"
+#include "platform/sjis.h"
 #include "platform/sound/music.h"
 
 extern char** environ;
@@ -138,6 +139,22 @@ std::vector<std::string> SplitWords(std::string_view line) {
         words.push_back(std::move(word));
     }
     return words;
+}
+
+// The name a command word gives without its drive, folders and extension (A:\BIN\VIEW.EXE
+// gives VIEW). A 0x5C byte that ends a double-byte character separates nothing.
+std::string_view CommandName(std::string_view word) {
+    std::size_t start = 0;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t at = 0; at < word.size(); at += sjis::CharLength(word, at)) {
+        if (word[at] == '\\' || word[at] == '/' || word[at] == ':') {
+            start = at + 1;
+            dot = std::string_view::npos;
+        } else if (word[at] == '.' && dot == std::string_view::npos) {
+            dot = at;
+        }
+    }
+    return word.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -288,9 +305,23 @@ std::string RunningProgramFolder() {
     return error ? std::string() : program.parent_path().string();
 }
 
+const BuiltInCommand* CommandRunner::BuiltInFor(std::string_view name) const {
+    const std::string_view command = CommandName(name);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const auto sameLetters = [&](const BuiltInCommand& builtIn) {
+        return std::equal(command.begin(), command.end(), builtIn.name.begin(), builtIn.name.end(),
+                          [&](char a, char b) { return upper(a) == upper(b); });
+    };
+    const auto found = std::find_if(builtIns_.begin(), builtIns_.end(), sameLetters);
+    return found == builtIns_.end() ? nullptr : &*found;
+}
+
 std::string CommandRunner::Find(std::string_view name) const {
     if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
         return {};
+    }
+    if (const BuiltInCommand* builtIn = BuiltInFor(name)) {
+        return builtIn->name;
     }
     // A name with a folder is looked for there only; a bare name in the current folder first,
     // then along PATH, then beside the running program, so the shipped commands are found
@@ -345,7 +376,7 @@ std::vector<std::string> CommandRunner::Resolve(std::string_view commandLine) co
     }
     // Host paths are made absolute: the program runs in the current folder, which need not
     // be ours.
-    std::vector<std::string> argv = {Absolute(program)};
+    std::vector<std::string> argv = {BuiltInFor(words[0]) ? program : Absolute(program)};
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         argv.push_back(LooksLikeDosPath(word) ? Absolute(paths_.ToHost(word)) : std::string(word));
@@ -367,13 +398,19 @@ int CommandRunner::Run(std::string_view commandLine, GraphicsPlane& plane, Palet
     const std::optional<ExchangeFile> music =
         musicRequest != nullptr ? std::optional<ExchangeFile>(std::in_place, "", "dxv-music")
                                 : std::nullopt;
-    std::vector<std::string> env =
-        ChildEnvironment(exchange.Path(), music ? music->Path() : std::string());
-    const pid_t pid = Spawn(argv, env, paths_.CurrentFolder());
-    if (pid < 0) {
-        return -1;
+    const std::string musicPath = music ? music->Path() : std::string();
+    int status = -1;
+    if (const BuiltInCommand* builtIn = BuiltInFor(SplitWords(commandLine).front())) {
+        argv.erase(argv.begin());
+        status = builtIn->run({argv, paths_.CurrentFolder(), exchange.Path(), musicPath});
+    } else {
+        std::vector<std::string> env = ChildEnvironment(exchange.Path(), musicPath);
+        const pid_t pid = Spawn(argv, env, paths_.CurrentFolder());
+        if (pid < 0) {
+            return -1;
+        }
+        status = Wait(pid);
     }
-    const int status = Wait(pid);
     if (!exchange.Path().empty()) {
         const std::string received = ReadFile(exchange.Path());
         if (received != sent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,22 @@ std::string RunningProgramFolder();
 // double quote; otherwise in double quotes, each double quote inside written twice.
 std::string QuotedArgument(std::string_view word);
 
+// What a command built into the program is handed: what a spawned program would get.
+struct CommandCall {
+    std::vector<std::string> args; // the words after the command's name, DOS paths mapped
+    std::string folder;            // the folder it runs in
+    std::string gvramPath;         // the graphics exchange file (DXV_GVRAM), "" for none
+    std::string musicPath;         // the music exchange file (DXV_MUSIC), "" for none
+};
+
+// A command that runs in the program's own process, where no process can be started: it does
+// what the program of its name does, through the same exchange files, and returns its exit
+// status.
+struct BuiltInCommand {
+    std::string name; // the command's name, matched without regard to case
+    std::function<int(const CommandCall&)> run;
+};
+
 // A small command interpreter, not a shell: the first word names the program, looked for in
 // the current folder first, then on PATH, then in the program's own folder (case-insensitively,
 // with or without an extension); the rest is split into arguments at blanks (a stretch in
@@ -40,16 +57,27 @@ std::string QuotedArgument(std::string_view word);
 // written as a DOS path (a drive letter and colon, or containing "\") is mapped to its host
 // path. The program is executed directly, so no text can become shell syntax; its output is
 // kept off the screen.
+//
+// A build can give it built-in commands: a command name whose last part (after any drive or
+// folder, without an extension) is a built-in's name, in any case, runs that built-in and no
+// program, with the same arguments and exchange files.
 class CommandRunner {
 public:
     explicit CommandRunner(const DosPaths& paths,
                            std::string programFolder = RunningProgramFolder())
         : paths_(paths), programFolder_(std::move(programFolder)) {}
 
-    // The host path of the program a command name finds, or "" when none is found.
+    // The commands that run in this process; none unless a build's entry point sets them.
+    void SetBuiltInCommands(std::vector<BuiltInCommand> commands) {
+        builtIns_ = std::move(commands);
+    }
+
+    // The host path of the program a command name finds, the built-in's name for a built-in
+    // command, or "" when none is found.
     std::string Find(std::string_view name) const;
 
-    // The program and arguments a command line runs; empty when the program is not found.
+    // The program (or the built-in's name) and the arguments a command line runs; empty when
+    // the program is not found.
     std::vector<std::string> Resolve(std::string_view commandLine) const;
 
     // Runs the command line and waits for it to end, exchanging the graphics plane through
@@ -61,8 +89,11 @@ public:
             std::string* musicRequest = nullptr) const;
 
 private:
+    const BuiltInCommand* BuiltInFor(std::string_view name) const;
+
     const DosPaths& paths_;
     std::string programFolder_;
+    std::vector<BuiltInCommand> builtIns_;
 };
 
 } // namespace dxv

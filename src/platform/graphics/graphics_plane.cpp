@@ -49,6 +49,14 @@ void GraphicsPlane::ResetWindow() {
     hasWindow_ = false;
 }
 
+void GraphicsPlane::SetWindow(const Window& window) {
+    if (window.set) {
+        SetWindow(window.left, window.top, window.right, window.bottom);
+    } else {
+        ResetWindow();
+    }
+}
+
 void GraphicsPlane::ClearWindow() {
     BoxFill(left_, top_, right_, bottom_, 0);
 }

@@ -18,6 +18,16 @@ public:
     // The graphics window (absolute coordinates, inclusive). Reset makes it the whole screen.
     void SetWindow(int x1, int y1, int x2, int y2);
     void ResetWindow();
+    // The window as a value, to be set again after drawing on the whole screen.
+    struct Window {
+        bool set = false;
+        int left = 0;
+        int top = 0;
+        int right = kWidth - 1;
+        int bottom = kHeight - 1;
+    };
+    Window CurrentWindow() const { return {hasWindow_, left_, top_, right_, bottom_}; }
+    void SetWindow(const Window& window);
     bool HasWindow() const { return hasWindow_; }
     int WindowLeft() const { return left_; }
     int WindowTop() const { return top_; }

@@ -25,6 +25,13 @@ enum class MouseButton { Left, Right };
 // program was not reading for (during an animation or a wait) is not seen. Only a quick tap,
 // down and up again since the previous read and pressed no longer than kTapWindow before this
 // one, reads as down once: a tap between two polls of a waiting loop is never lost.
+//
+// A frontend whose real pointer the program can follow (the window, which warps it to each
+// placement) reports motion with MoveBy. One whose pointer cannot be moved (a terminal's, a
+// page's) reports the pointer's place with MoveTo at every report, motion or button: the
+// program's pointer is then always where the player's is, held inside the range, and a
+// placement by the program holds only until the next report, so a click chooses what is under
+// the pointer the player sees.
 class MouseDevice {
 public:
     static constexpr Micros kTapWindow = 100'000;
@@ -50,8 +57,9 @@ public:
     void MoveBy(int dx, int dy);
     void Press(MouseButton button, Micros when);
     void Release(MouseButton button);
-    // The pointer placed at (x, y), held inside the range: the input script's mouse, or a real
-    // one whose place was not known before.
+    // The pointer is at (x, y), held inside the range: the input script's mouse, a pointer the
+    // frontend cannot move at each of its reports, or the window's whose place was not known
+    // before.
     void MoveTo(int x, int y);
     // The input script's click: down for the next driver read only, however long after.
     void Click(bool left, bool right);

@@ -1,7 +1,6 @@
 #include "platform/text/basic_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/sjis.h"
+#include "platform/text/decimal_number.h"
 
 namespace dxv {
 
@@ -156,8 +156,8 @@ double DecimalValue(std::string_view s) {
         }
     }
     double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    const DecimalResult result = ReadDecimal(number.data(), number.data() + number.size(), value);
+    if (result.error == std::errc::result_out_of_range) {
         value = negativeExponent ? 0.0 : std::numeric_limits<double>::max();
     }
     return negative ? -value : value;

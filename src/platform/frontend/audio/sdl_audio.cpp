@@ -4,12 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <deque>
 #include <memory>
-#include <mutex>
 
-#include "platform/sound/sound.h"
+#include "platform/sound/mixer.h"
 
 namespace dxv {
 
@@ -18,27 +15,24 @@ namespace {
 constexpr int kWantedRate = 48'000;
 // About 21 ms a buffer: short enough that a note starts promptly, long enough not to starve.
 constexpr Uint16 kWantedSamples = 1024;
-constexpr float kAmplitude = 0.2f;
-// The music voice sits a little below the beeper, as the sound board's music did.
-constexpr float kMusicAmplitude = 0.12f;
+// A paused device's thread still wakes for every buffer to play silence, so a device that has
+// been paused this long is closed, and opened again for the next sound.
+constexpr Uint64 kCloseAfterMs = 2'000;
 // At the close: up to 300 ms, in 10 ms steps, for the device to play what had sounded.
 constexpr int kPlayOutSteps = 30;
 constexpr Uint32 kPlayOutStepMs = 10;
 constexpr Micros kPlayOutMargin = 50'000;
 
-// The audio thread renders from its own copy of the notes; the main thread replaces the copy
-// under the mutex. The device's sample count is the audio thread's clock: `anchorSample_`
-// sounds at machine time `anchorTime_`, and every later sample 1/rate after the one before.
+// The device's callback fills its buffers from the mixer. The device is paused while the
+// mixer is silent and resumes when something is handed over; the mixer's clock ties the first
+// note to the first buffer filled, so a beep after a silence is heard from its start.
 class DeviceAudio final : public SdlAudio {
 public:
     DeviceAudio() = default;
     ~DeviceAudio() override {
         if (device_ != 0) {
-            {
-                // The music ends with the program; only a tune's last notes may play out.
-                std::lock_guard<std::mutex> lock(mutex_);
-                music_.reset();
-            }
+            // The music ends with the program; only a tune's last notes may play out.
+            mixer_->StopMusic();
             PlayOut();
             SDL_CloseAudioDevice(device_);
         }
@@ -47,97 +41,78 @@ public:
     DeviceAudio(const DeviceAudio&) = delete;
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
+    // Opens the device at the rate it likes best; the mixer then keeps that rate.
     bool Start() {
-        SDL_AudioSpec want{};
-        want.freq = kWantedRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = kWantedSamples;
-        want.callback = [](void* self, Uint8* stream, int bytes) {
-            static_cast<DeviceAudio*>(self)->Render(
-                reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
-        };
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        // SDL converts the format and channels for us; the rate and buffer may differ.
-        device_ =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (device_ == 0) {
+        int rate = 0;
+        if (!OpenDevice(kWantedRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, rate)) {
             return false;
         }
-        rate_ = have.freq;
-        SDL_PauseAudioDevice(device_, 0);
+        mixer_ = std::make_unique<Mixer>(rate);
+        rate_ = rate;
+        pausedAt_ = SDL_GetTicks64();
         return true;
     }
 
     void Update(Sound& sound, Micros now) override {
-        const std::deque<ScheduledNote>& pending = sound.Pending(now);
-        std::deque<ScheduledNote> copy(pending.begin(), pending.end());
-        std::lock_guard<std::mutex> lock(mutex_);
-        // While nothing sounds the device's clock is re-tied to the machine's, so the first
-        // note queued after a silence starts with the next buffer and drift never builds up.
-        if (!started_ || notes_.empty() || LastEnd() <= AudioTime(rendered_)) {
-            anchorTime_ = now;
-            anchorSample_ = rendered_;
-            started_ = true;
-        }
-        notes_.swap(copy);
-        lastUpdate_ = now;
-        // A piece the machine has just taken starts with the next buffer, on the device's own
-        // count, so it never jumps when the machine's clock is re-tied.
-        if (std::shared_ptr<const MusicPiece> piece = sound.Music().Piece(); piece != music_) {
-            music_ = std::move(piece);
-            musicStartSample_ = rendered_;
+        mixer_->Update(sound, now);
+        if (!mixer_->Silent()) {
+            if (device_ == 0) {
+                // A device that cannot be opened again leaves the program silent from now on.
+                int rate = 0;
+                if (lost_ || !OpenDevice(rate_, 0, rate)) {
+                    lost_ = true;
+                    return;
+                }
+            }
+            if (paused_) {
+                SDL_PauseAudioDevice(device_, 0);
+                paused_ = false;
+            }
+        } else if (device_ != 0 && !paused_) {
+            SDL_PauseAudioDevice(device_, 1);
+            paused_ = true;
+            pausedAt_ = SDL_GetTicks64();
+        } else if (device_ != 0 && SDL_GetTicks64() - pausedAt_ >= kCloseAfterMs) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
         }
     }
 
 private:
-    Micros AudioTime(std::int64_t sample) const {
-        return anchorTime_ + (sample - anchorSample_) * kMicrosPerSecond / rate_;
-    }
-    Micros LastEnd() const {
-        const ScheduledNote& last = notes_.back();
-        return last.start + last.note.length;
+    // Opens the device paused, at `rate` or (with SDL_AUDIO_ALLOW_FREQUENCY_CHANGE among
+    // `changes`) the rate it gives, which goes to `opened`. SDL converts the format and the
+    // channels for us.
+    bool OpenDevice(int rate, int changes, int& opened) {
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = kWantedSamples;
+        want.callback = [](void* self, Uint8* stream, int bytes) {
+            static_cast<DeviceAudio*>(self)->mixer_->Fill(
+                reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+        };
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        paused_ = true;
+        opened = have.freq;
+        return device_ != 0;
     }
 
-    // The device plays a little behind the machine: lets what had sounded by the last update
-    // reach the speaker before the device closes (a beep just before the end is heard whole),
-    // but no more of a tune still queued.
     void PlayOut() {
-        for (int step = 0; step < kPlayOutSteps; ++step) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (!started_ || notes_.empty() ||
-                    AudioTime(rendered_) >= std::min(LastEnd(), lastUpdate_ + kPlayOutMargin)) {
-                    return;
-                }
-            }
+        for (int step = 0; step < kPlayOutSteps && !mixer_->PlayedOut(kPlayOutMargin); ++step) {
             SDL_Delay(kPlayOutStepMs);
         }
     }
 
-    void Render(float* out, std::size_t count) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        RenderSquareWave(notes_, AudioTime(rendered_), rate_, kAmplitude, out, count);
-        if (music_) {
-            MixMusic(*music_, (rendered_ - musicStartSample_) * kMicrosPerSecond / rate_, rate_,
-                     kMusicAmplitude, out, count);
-        }
-        rendered_ += static_cast<std::int64_t>(count);
-    }
-
     SDL_AudioDeviceID device_ = 0;
     int rate_ = kWantedRate;
-    std::mutex mutex_;
-    std::deque<ScheduledNote> notes_;
-    std::int64_t rendered_ = 0;
-    std::int64_t anchorSample_ = 0;
-    Micros anchorTime_ = 0;
-    Micros lastUpdate_ = 0;
-    bool started_ = false;
-    std::shared_ptr<const MusicPiece> music_;
-    std::int64_t musicStartSample_ = 0;
+    bool paused_ = true;
+    bool lost_ = false;
+    Uint64 pausedAt_ = 0;
+    std::unique_ptr<Mixer> mixer_;
 };
 
 } // namespace

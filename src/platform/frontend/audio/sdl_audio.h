@@ -18,7 +18,8 @@ public:
     virtual ~SdlAudio() = default;
 
     // Hands the notes still to play (on the machine clock, now being `now`) to the audio
-    // thread. Called when a sound was queued and while the program waits.
+    // thread, and pauses the device while nothing sounds. Called when a sound was queued and
+    // while the program waits or reads input, so the device pauses soon after a sound ends.
     virtual void Update(Sound& sound, Micros now) = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/input/keyboard.h"
 #include "platform/sjis.h"
+#include "platform/text/decimal_number.h"
 
 namespace dxv {
 
@@ -44,7 +45,7 @@ const std::map<std::string, std::string>& KeyNames() {
 
 bool ParseSeconds(std::string_view text, Micros& out) {
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = ReadDecimal(text.data(), text.data() + text.size(), value);
     // Written so that a NaN, which compares false with everything, is refused too.
     if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 86400)) {
         return false;

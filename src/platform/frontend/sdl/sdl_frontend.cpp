@@ -290,6 +290,9 @@ void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncInputMethod(machine);
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
+    if (audio_) {
+        audio_->Update(machine.Beeper(), now);
+    }
     const Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
     if (Pump(machine, session_->WakeBy(now, now + wait) - now)) {
         idle_.Reset();

@@ -75,9 +75,8 @@ private:
     // While the terminal is too small the program is held: it would go on unseen.
     void WaitForRoom(Machine& machine);
     bool Deliver(Machine& machine, const std::vector<TerminalInput>& inputs);
-    // The terminal cannot move its pointer where the program puts the machine's, so the
-    // machine's pointer moves by the difference between successive reports; the first one
-    // (and the first after a change of layout) places it.
+    // The terminal cannot move its pointer where the program puts the machine's, so every
+    // report, motion or button, puts the machine's pointer where the terminal's is.
     void DeliverMouse(Machine& machine, const TerminalMouse& report);
     [[noreturn]] void End(Machine& machine, int status);
     void UpdateAudio(Machine& machine);
@@ -91,14 +90,11 @@ private:
     UnderlineMode underlineMode_;
     TtyLayout layout_;
     bool fits_ = true;
-    bool brokenOff_ = false; // Ctrl-C or the terminal gone ended the program
+    bool brokenOff_ = false;        // Ctrl-C or the terminal gone ended the program
     std::optional<TtyFrame> shown_; // none: the terminal's content is not known
     std::uint64_t shownRevision_ = 0;
     Micros shownAt_ = 0;
     Micros pendingSince_ = 0;
-    bool reportKnown_ = false; // the dot of the previous mouse report
-    int reportX_ = 0;
-    int reportY_ = 0;
 #if DXV_WITH_AUDIO
     std::unique_ptr<SdlAudio> audio_;
 #endif
@@ -111,7 +107,6 @@ void TtyFrontend::Relayout() {
     fits_ = columns >= TextPlane::kColumns && rows >= TextPlane::kRows;
     layout_ = CentredLayout(columns, rows);
     shown_.reset();
-    reportKnown_ = false;
     if (!fits_) {
         terminal_->Write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H"
                          "DXV needs a terminal of at least 80 x 25;\r\nthis one is " +
@@ -174,14 +169,7 @@ void TtyFrontend::DeliverMouse(Machine& machine, const TerminalMouse& report) {
     int y = 0;
     CellToDot(layout_, report.column, report.row, x, y);
     MouseDevice& mouse = machine.Mouse();
-    if (reportKnown_) {
-        mouse.MoveBy(x - reportX_, y - reportY_);
-    } else {
-        mouse.MoveTo(x, y);
-    }
-    reportKnown_ = true;
-    reportX_ = x;
-    reportY_ = y;
+    mouse.MoveTo(x, y);
     const bool left = report.button == TerminalMouse::Button::Left;
     const bool right = report.button == TerminalMouse::Button::Right;
     if (report.press) {
@@ -252,6 +240,7 @@ bool TtyFrontend::Pump(Machine& machine, Micros timeout) {
 
 void TtyFrontend::OnInputRead(Machine& machine, bool idle) {
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
+    UpdateAudio(machine);
     if (Pump(machine, idle_.Next(idle && !pending))) {
         idle_.Reset();
     }
