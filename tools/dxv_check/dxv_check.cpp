@@ -2,14 +2,17 @@
 // cut or show wrongly, one "FILE:LINE: error|warning|note: text" line each, in UTF-8.
 // dxv-check --add-spellings -o OUT FILE: writes FILE to OUT with the spellings the notes name
 // added after each typed answer's own, likeliest first, up to the third.
-// Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written.
+// Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written
+// or the command line is wrong.
 
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_file.h"
 #include "quiz/quiz_io.h"
@@ -21,11 +24,14 @@ using namespace dxv::quiz;
 
 constexpr std::size_t kSlotSpellings = 3;
 
-int Usage() {
-    std::cerr << "usage: dxv-check FILE...\n"
-                 "       dxv-check --add-spellings -o OUT FILE\n";
-    return kCannotRead;
-}
+constexpr std::string_view kUsage =
+    "usage: dxv-check FILE...\n"
+    "       dxv-check --add-spellings -o OUT FILE\n"
+    "Lists what the game would reject, cut or show wrongly in each question file; with\n"
+    "--add-spellings, writes FILE to OUT with the spellings a player is likely to type added.\n"
+    "Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written\n"
+    "or the command line is wrong.\n";
+constexpr dxv::tools::OptionSpec kOptions[] = {{"--add-spellings"}, {"-o", true}};
 
 // Checks one file; returns its exit status.
 int CheckOne(const std::string& path, File& file) {
@@ -87,18 +93,26 @@ int AddSpellings(const std::string& in, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return Usage();
+    using dxv::tools::CommandLine;
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-check", kUsage);
     }
-    if (args[0] == "--add-spellings") {
-        if (args.size() != 4 || args[1] != "-o") {
-            return Usage();
+    if (line.Has("--add-spellings")) {
+        if (!line.Has("-o") || line.operands.size() != 1) {
+            return dxv::tools::RefuseUsage("dxv-check", "--add-spellings takes -o OUT and one FILE",
+                                           kUsage);
         }
-        return AddSpellings(args[3], args[2]);
+        return AddSpellings(line.operands[0], line.Value("-o"));
+    }
+    if (line.Has("-o")) {
+        return dxv::tools::RefuseUsage("dxv-check", "-o goes with --add-spellings", kUsage);
+    }
+    if (line.operands.empty()) {
+        return dxv::tools::RefuseUsage("dxv-check", "no file given", kUsage);
     }
     int status = kOk;
-    for (const std::string& path : args) {
+    for (const std::string& path : line.operands) {
         File file;
         status = std::max(status, CheckOne(path, file));
     }

@@ -1,7 +1,8 @@
 // dxv-csv IN OUT: a question file (.DAT) to a UTF-8 CSV for spreadsheets, or a CSV (UTF-8 or
 // Shift-JIS) back to a question file, by the names' extensions. Both ways the question file is
-// checked as dxv-check checks it, and nothing is written when an error is found; a question
-// file turned into a CSV and back comes out byte for byte as it was.
+// checked as dxv-check checks it, and nothing is written when an error is found; a picture not
+// yet beside the file is only a warning. The question file written is Shift-JIS with CR LF line
+// ends, so one in that form turned into a CSV and back comes out byte for byte as it was.
 // Exit status: 0 written, 1 an error was found, 2 a file could not be read or written.
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_csv.h"
 #include "quiz/quiz_file.h"
@@ -20,6 +23,17 @@ namespace {
 
 using namespace dxv::quiz;
 namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "usage: dxv-csv QUIZ.DAT QUIZ.csv   a question file to a CSV for spreadsheets\n"
+    "       dxv-csv QUIZ.csv QUIZ.DAT   a CSV (UTF-8 or Shift-JIS) back to a question file\n";
+
+// The file a CSV is turned into or from: its pictures may be put beside it later.
+Location ConvertedLocation(const std::string& path) {
+    Location location = LocationOf(path);
+    location.picturesMayFollow = true;
+    return location;
+}
 
 std::string Extension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
@@ -44,7 +58,7 @@ std::vector<std::string> LoadedLines(const File& file) {
 
 int DatToCsv(const std::string& in, const std::string& out, const std::string& bytes) {
     const File file = ReadFile(bytes);
-    const std::vector<Finding> findings = CheckFile(file, LocationOf(in));
+    const std::vector<Finding> findings = CheckFile(file, ConvertedLocation(in));
     for (const Finding& finding : findings) {
         std::cout << FormatFinding(in, finding) << '\n';
     }
@@ -78,7 +92,7 @@ int CsvToDat(const std::string& in, const std::string& out, const std::string& b
         return kFoundError;
     }
     const std::string dat = JoinLines(csv.lines);
-    const std::vector<Finding> findings = CheckFile(ReadFile(dat), LocationOf(out));
+    const std::vector<Finding> findings = CheckFile(ReadFile(dat), ConvertedLocation(out));
     for (Finding finding : findings) {
         // A finding of the written file is shown at the CSV row its line comes from.
         if (finding.line >= 1 && finding.line <= static_cast<int>(csv.rows.size())) {
@@ -95,17 +109,21 @@ int CsvToDat(const std::string& in, const std::string& out, const std::string& b
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: dxv-csv QUIZ.DAT QUIZ.csv   (or back: dxv-csv QUIZ.csv QUIZ.DAT)\n";
-        return kCannotRead;
+    using dxv::tools::CommandLine;
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, {});
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-csv", kUsage);
     }
-    const std::string in = argv[1];
-    const std::string out = argv[2];
+    if (line.operands.size() != 2) {
+        return dxv::tools::RefuseUsage("dxv-csv", "give two file names", kUsage);
+    }
+    const std::string& in = line.operands[0];
+    const std::string& out = line.operands[1];
     const bool toCsv = Extension(in) == ".DAT" && Extension(out) == ".CSV";
     const bool toDat = Extension(in) == ".CSV" && Extension(out) == ".DAT";
     if (!toCsv && !toDat) {
-        std::cerr << "dxv-csv: give a .DAT and a .csv name, in either order\n";
-        return kCannotRead;
+        return dxv::tools::RefuseUsage("dxv-csv", "give a .DAT and a .csv name, in either order",
+                                       kUsage);
     }
     const auto bytes = ReadBytes(in);
     if (!bytes) {

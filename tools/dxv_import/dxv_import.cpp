@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
 #include "i18n/messages.h"
+#include "options/command_line.h"
 #include "pack/pack_import.h"
 
 namespace {
@@ -65,18 +67,18 @@ void UseExtra(const fs::path& gameFolder, const fs::path& packFolder, const std:
 
 int main(int argc, char** argv) {
     dxv::i18n::StartMessages();
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << Usage();
-        return 0;
+    using dxv::tools::CommandLine;
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, {});
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-import", Usage());
     }
-    if (argc != 3 || argv[1][0] == '-') {
-        std::cerr << Usage();
-        return 2;
+    if (line.operands.size() != 2) {
+        return dxv::tools::RefuseUsage("dxv-import", Tr("give a pack and a game folder"), Usage());
     }
-    const fs::path gameFolder = argv[2];
+    const fs::path gameFolder = line.operands[1];
     dxv::pack::ImportResult result;
     try {
-        result = dxv::pack::ImportPack(argv[1], gameFolder);
+        result = dxv::pack::ImportPack(line.operands[0], gameFolder);
     } catch (const dxv::pack::ImportError& error) {
         std::cerr << "dxv-import: " << Format(Tr("%1; nothing was imported"), {error.what()})
                   << "\n";

@@ -31,12 +31,14 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/picture_contrast.h"
 #include "mag/mag_file.h"
 #include "mag/picture_quantiser.h"
 #include "mag/picture_scaler.h"
+#include "options/command_line.h"
 #include "platform/render/png.h"
 #include "platform/sjis.h"
 
@@ -65,12 +67,22 @@ struct Options {
     std::string output;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep "
-                         "LIST|screen]] [--transparent RRGGBB] [--comment TEXT] [--user NAME] "
-                         "PICTURE.PNG PICTURE.MAG\n");
-    return 2;
-}
+constexpr std::string_view kUsage =
+    "usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep LIST|screen]]\n"
+    "                   [--transparent RRGGBB] [--comment TEXT] [--user NAME]\n"
+    "                   PICTURE.PNG PICTURE.MAG\n"
+    "Turns a PNG picture into a 16-colour MAG picture for a picture question.\n"
+    "  --at X,Y              the picture's top-left dot on the screen (default 424,24)\n"
+    "  --fit                 scales a picture larger than the picture area down into it\n"
+    "  --own-palette         gives the picture 16 colours of its own, not the screen's\n"
+    "  --keep LIST|screen    with --own-palette: palette entries that keep the screen's\n"
+    "                        colours, e.g. 0,7,15; \"screen\": those beneath its texts\n"
+    "  --transparent RRGGBB  the colour transparent dots take (default AAAAAA)\n"
+    "  --comment TEXT        the comment stored in the file\n"
+    "  --user NAME           the author's name stored in the file (18 Shift-JIS bytes at most)\n";
+constexpr tools::OptionSpec kOptions[] = {
+    {"--at", true},          {"--fit"},           {"--own-palette"}, {"--keep", true},
+    {"--transparent", true}, {"--comment", true}, {"--user", true}};
 
 bool ParseNumber(const std::string& text, int& value, int base = 10) {
     if (text.empty()) {
@@ -122,44 +134,41 @@ bool ParseColour(const std::string& text, Rgb& colour) {
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == "--fit" || word == "--own-palette") {
-            (word == "--fit" ? options.fit : options.ownPalette) = true;
-            continue;
-        }
-        const bool hasValue = i + 1 < argc;
-        const std::string value = hasValue ? argv[i + 1] : "";
-        bool ok = hasValue;
-        if (word == "--at") {
-            ok = ok && ParseAt(value, options);
-        } else if (word == "--keep") {
-            ok = ok && ParseKeep(value, options);
+// False with `error` set when an option's value is wrong or the files are not two.
+bool ParseOptions(const tools::CommandLine& line, Options& options, std::string& error) {
+    for (const auto& [name, value] : line.options) {
+        bool ok = true;
+        if (name == "--fit") {
+            options.fit = true;
+        } else if (name == "--own-palette") {
+            options.ownPalette = true;
+        } else if (name == "--at") {
+            ok = ParseAt(value, options);
+        } else if (name == "--keep") {
+            ok = ParseKeep(value, options);
             options.keep = true;
-        } else if (word == "--transparent") {
-            ok = ok && ParseColour(value, options.transparent);
-        } else if (word == "--comment") {
+        } else if (name == "--transparent") {
+            ok = ParseColour(value, options.transparent);
+        } else if (name == "--comment") {
             options.comment = sjis::FromUtf8(value);
-        } else if (word == "--user") {
-            options.user = std::string(sjis::CutBytes(sjis::FromUtf8(value), 18));
-        } else if (word.starts_with("--")) {
-            return false;
         } else {
-            files.push_back(word);
-            continue;
+            options.user = std::string(sjis::CutBytes(sjis::FromUtf8(value), 18));
         }
         if (!ok) {
+            error = name + " cannot take " + value;
             return false;
         }
-        ++i;
     }
-    if (files.size() != 2 || (options.keep && !options.ownPalette)) {
+    if (options.keep && !options.ownPalette) {
+        error = "--keep goes with --own-palette";
         return false;
     }
-    options.input = files[0];
-    options.output = files[1];
+    if (line.operands.size() != 2) {
+        error = "give a PNG picture and the MAG file to write";
+        return false;
+    }
+    options.input = line.operands[0];
+    options.output = line.operands[1];
     return true;
 }
 
@@ -232,10 +241,15 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const tools::CommandLine line = tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
+    if (line.outcome != tools::CommandLine::Outcome::Run) {
+        return tools::AnswerUsage(line, "dxv-makemag", kUsage);
+    }
     Options options;
     try {
-        if (!ParseOptions(argc, argv, options)) {
-            return Usage();
+        std::string error;
+        if (!ParseOptions(line, options, error)) {
+            return tools::RefuseUsage("dxv-makemag", error, kUsage);
         }
     } catch (const std::invalid_argument&) {
         return Fail("the comment and the user name must be text Shift-JIS can hold");

@@ -301,7 +301,7 @@ private:
         const MagCheck check = CheckMagBytes(bytes);
         switch (check.result) {
         case mag::kMissing:
-            Add(picture.number, Severity::Error,
+            Add(picture.number, location_.picturesMayFollow ? Severity::Warning : Severity::Error,
                 "no picture " + Quoted(picture.text) + " in the file's folder");
             return true;
         case mag::kNotMag:
