@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/messages.h"
 #include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_file.h"
@@ -21,23 +22,27 @@
 namespace {
 
 using namespace dxv::quiz;
+using dxv::i18n::Format;
+using dxv::i18n::Tr;
 
 constexpr std::size_t kSlotSpellings = 3;
 
-constexpr std::string_view kUsage =
-    "usage: dxv-check FILE...\n"
-    "       dxv-check --add-spellings -o OUT FILE\n"
-    "Lists what the game would reject, cut or show wrongly in each question file; with\n"
-    "--add-spellings, writes FILE to OUT with the spellings a player is likely to type added.\n"
-    "Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written\n"
-    "or the command line is wrong.\n";
+std::string_view Usage() {
+    return Tr("usage: dxv-check FILE...\n"
+              "       dxv-check --add-spellings -o OUT FILE\n"
+              "Lists what the game would reject, cut or show wrongly in each question file; with\n"
+              "--add-spellings, writes FILE to OUT with the spellings a player is likely to type\n"
+              "added.\n"
+              "Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or\n"
+              "written or the command line is wrong.\n");
+}
 constexpr dxv::tools::OptionSpec kOptions[] = {{"--add-spellings"}, {"-o", true}};
 
 // Checks one file; returns its exit status.
 int CheckOne(const std::string& path, File& file) {
     const auto bytes = ReadBytes(path);
     if (!bytes) {
-        std::cerr << path << ": cannot be read\n";
+        std::cerr << Format(Tr("%1: cannot be read"), {path}) << '\n';
         return kCannotRead;
     }
     file = ReadFile(*bytes);
@@ -80,11 +85,11 @@ int AddSpellings(const std::string& in, const std::string& out) {
     File file;
     const int status = CheckOne(in, file);
     if (status != kOk) {
-        std::cerr << in << ": not written: fix the errors first\n";
+        std::cerr << Format(Tr("%1: not written: fix the errors first"), {in}) << '\n';
         return status;
     }
     if (!WriteBytes(out, JoinLines(WithSpellings(file)))) {
-        std::cerr << out << ": cannot be written\n";
+        std::cerr << Format(Tr("%1: cannot be written"), {out}) << '\n';
         return kCannotRead;
     }
     return kOk;
@@ -94,22 +99,23 @@ int AddSpellings(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
     using dxv::tools::CommandLine;
+    dxv::i18n::StartMessages();
     const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
     if (line.outcome != CommandLine::Outcome::Run) {
-        return dxv::tools::AnswerUsage(line, "dxv-check", kUsage);
+        return dxv::tools::AnswerUsage(line, "dxv-check", Usage());
     }
     if (line.Has("--add-spellings")) {
         if (!line.Has("-o") || line.operands.size() != 1) {
-            return dxv::tools::RefuseUsage("dxv-check", "--add-spellings takes -o OUT and one FILE",
-                                           kUsage);
+            return dxv::tools::RefuseUsage("dxv-check", Tr("--add-spellings takes -o OUT and one FILE"),
+                                           Usage());
         }
         return AddSpellings(line.operands[0], line.Value("-o"));
     }
     if (line.Has("-o")) {
-        return dxv::tools::RefuseUsage("dxv-check", "-o goes with --add-spellings", kUsage);
+        return dxv::tools::RefuseUsage("dxv-check", Tr("-o goes with --add-spellings"), Usage());
     }
     if (line.operands.empty()) {
-        return dxv::tools::RefuseUsage("dxv-check", "no file given", kUsage);
+        return dxv::tools::RefuseUsage("dxv-check", Tr("no file given"), Usage());
     }
     int status = kOk;
     for (const std::string& path : line.operands) {

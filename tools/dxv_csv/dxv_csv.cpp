@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/messages.h"
 #include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_csv.h"
@@ -23,10 +24,14 @@ namespace {
 
 using namespace dxv::quiz;
 namespace fs = std::filesystem;
+using dxv::i18n::Format;
+using dxv::i18n::Tr;
 
-constexpr std::string_view kUsage =
-    "usage: dxv-csv QUIZ.DAT QUIZ.csv   a question file to a CSV for spreadsheets\n"
-    "       dxv-csv QUIZ.csv QUIZ.DAT   a CSV (UTF-8 or Shift-JIS) back to a question file\n";
+std::string_view Usage() {
+    return Tr("usage: dxv-csv QUIZ.DAT QUIZ.csv   a question file to a CSV for spreadsheets\n"
+              "       dxv-csv QUIZ.csv QUIZ.DAT   a CSV (UTF-8 or Shift-JIS) back to a question "
+              "file\n");
+}
 
 // The file a CSV is turned into or from: its pictures may be put beside it later.
 Location ConvertedLocation(const std::string& path) {
@@ -44,7 +49,7 @@ std::string Extension(const std::string& path) {
 
 int Write(const std::string& path, const std::string& bytes) {
     if (!WriteBytes(path, bytes)) {
-        std::cerr << path << ": cannot be written\n";
+        std::cerr << Format(Tr("%1: cannot be written"), {path}) << '\n';
         return kCannotRead;
     }
     return kOk;
@@ -73,9 +78,9 @@ int DatToCsv(const std::string& in, const std::string& out, const std::string& b
         const int index =
             static_cast<int>(differ.first - loaded.begin()) + (file.table.hasSettingsLine ? 0 : 1);
         std::cout << FormatFinding(in, {file.table.FileLine(index), Severity::Error,
-                                        "a CSV cannot give this line back as it stands (an "
-                                        "empty last answer or hint, or a character with two "
-                                        "Shift-JIS codes)"})
+                                        Tr("a CSV cannot give this line back as it stands "
+                                           "(an empty last answer or hint, or a character "
+                                           "with two Shift-JIS codes)")})
                   << '\n';
         return kFoundError;
     }
@@ -86,7 +91,7 @@ int CsvToDat(const std::string& in, const std::string& out, const std::string& b
     const CsvLines csv = FromCsv(bytes);
     for (const std::string& error : csv.errors) {
         std::cout << in << ":" << error.substr(0, error.find(':'))
-                  << ": error:" << error.substr(error.find(':') + 1) << '\n';
+                  << ": " << Tr("error") << ":" << error.substr(error.find(':') + 1) << '\n';
     }
     if (!csv.errors.empty()) {
         return kFoundError;
@@ -110,24 +115,25 @@ int CsvToDat(const std::string& in, const std::string& out, const std::string& b
 
 int main(int argc, char** argv) {
     using dxv::tools::CommandLine;
+    dxv::i18n::StartMessages();
     const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, {});
     if (line.outcome != CommandLine::Outcome::Run) {
-        return dxv::tools::AnswerUsage(line, "dxv-csv", kUsage);
+        return dxv::tools::AnswerUsage(line, "dxv-csv", Usage());
     }
     if (line.operands.size() != 2) {
-        return dxv::tools::RefuseUsage("dxv-csv", "give two file names", kUsage);
+        return dxv::tools::RefuseUsage("dxv-csv", Tr("give two file names"), Usage());
     }
     const std::string& in = line.operands[0];
     const std::string& out = line.operands[1];
     const bool toCsv = Extension(in) == ".DAT" && Extension(out) == ".CSV";
     const bool toDat = Extension(in) == ".CSV" && Extension(out) == ".DAT";
     if (!toCsv && !toDat) {
-        return dxv::tools::RefuseUsage("dxv-csv", "give a .DAT and a .csv name, in either order",
-                                       kUsage);
+        return dxv::tools::RefuseUsage("dxv-csv", Tr("give a .DAT and a .csv name, in either order"),
+                                       Usage());
     }
     const auto bytes = ReadBytes(in);
     if (!bytes) {
-        std::cerr << in << ": cannot be read\n";
+        std::cerr << Format(Tr("%1: cannot be read"), {in}) << '\n';
         return kCannotRead;
     }
     return toCsv ? DatToCsv(in, out, *bytes) : CsvToDat(in, out, *bytes);

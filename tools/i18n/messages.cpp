@@ -52,6 +52,16 @@ const char* TrCount(const char* one, const char* many, unsigned long count) {
     return dngettext(kDomain, one, many, count);
 }
 
+std::string TrJoined(std::span<const std::string_view> english) {
+    std::string list;
+    for (const std::string_view item : english) {
+        // TRANSLATORS: what parts a list of things, e.g. the texts a picture makes hard to read.
+        list += list.empty() ? "" : Tr("; ");
+        list += Tr(std::string(item).c_str());
+    }
+    return list;
+}
+
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
     const std::vector<std::string_view> values(arguments);
     std::string text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ const char* Tr(const char* english);
 // The message for `count` things: `one` or `many` in English, the catalogue's form for `count`
 // in the user's language.
 const char* TrCount(const char* one, const char* many, unsigned long count);
+
+// The messages `english`, each in the user's language, joined as the language lists things
+// ("; " in English).
+std::string TrJoined(std::span<const std::string_view> english);
 
 // `pattern` with %1 … %9 replaced by the arguments, in any order a translation puts them;
 // %% is one %.

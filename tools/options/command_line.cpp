@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "i18n/messages.h"
+
 namespace dxv::tools {
 
 namespace {
+
+using i18n::Format;
+using i18n::Tr;
 
 constexpr int kWrongUse = 2;
 
@@ -68,10 +73,10 @@ CommandLine ParseCommandLine(std::span<char* const> args, std::span<const Option
         const std::string_view name = word.substr(0, equals);
         const OptionSpec* spec = FindSpec(specs, name);
         if (spec == nullptr) {
-            wrong("unknown option " + std::string(name));
+            wrong(Format(Tr("unknown option %1"), {name}));
         } else if (!spec->takesValue) {
             if (equals != std::string_view::npos) {
-                wrong(std::string(name) + " takes no value");
+                wrong(Format(Tr("%1 takes no value"), {name}));
             }
             line.options.emplace_back(name, std::string());
         } else if (equals != std::string_view::npos) {
@@ -79,7 +84,7 @@ CommandLine ParseCommandLine(std::span<char* const> args, std::span<const Option
         } else if (i + 1 < args.size()) {
             line.options.emplace_back(name, std::string(args[++i]));
         } else {
-            wrong(std::string(name) + " needs a value");
+            wrong(Format(Tr("%1 needs a value"), {name}));
         }
     }
     return line;
