@@ -116,7 +116,7 @@ TEST(CommandLineTest, EveryToolAnswersHelpAndRefusesAnUnknownOption) {
             argv.insert(argv.begin(), "sh");
         }
         const pid_t pid =
-            test::StartChild(argv, test::InheritedEnvironment("DXV_"),
+            test::StartChild(argv, test::InEnglish(test::InheritedEnvironment("DXV_")),
                              {.folder = folder.Path(), .outputFd = outFd, .errorFd = errFd});
         ::close(outFd);
         ::close(errFd);

@@ -256,8 +256,8 @@ protected:
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> argv{(fs::path(DXV_TEST_TOOLS_DIR) / args[0]).string()};
         argv.insert(argv.end(), args.begin() + 1, args.end());
-        const pid_t pid =
-            test::StartChild(argv, test::InheritedEnvironment("DXV_"), {folder.Path(), fd, true});
+        const pid_t pid = test::StartChild(
+            argv, test::InEnglish(test::InheritedEnvironment("DXV_")), {folder.Path(), fd, true});
         ::close(fd);
         const int status = test::WaitChild(pid);
         output = test::ReadFile(out);

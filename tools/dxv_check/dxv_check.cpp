@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     }
     if (line.Has("--add-spellings")) {
         if (!line.Has("-o") || line.operands.size() != 1) {
-            return dxv::tools::RefuseUsage("dxv-check", Tr("--add-spellings takes -o OUT and one FILE"),
-                                           Usage());
+            return dxv::tools::RefuseUsage(
+                "dxv-check", Tr("--add-spellings takes -o OUT and one FILE"), Usage());
         }
         return AddSpellings(line.operands[0], line.Value("-o"));
     }

@@ -90,8 +90,8 @@ int DatToCsv(const std::string& in, const std::string& out, const std::string& b
 int CsvToDat(const std::string& in, const std::string& out, const std::string& bytes) {
     const CsvLines csv = FromCsv(bytes);
     for (const std::string& error : csv.errors) {
-        std::cout << in << ":" << error.substr(0, error.find(':'))
-                  << ": " << Tr("error") << ":" << error.substr(error.find(':') + 1) << '\n';
+        std::cout << in << ":" << error.substr(0, error.find(':')) << ": " << Tr("error") << ":"
+                  << error.substr(error.find(':') + 1) << '\n';
     }
     if (!csv.errors.empty()) {
         return kFoundError;
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     const bool toCsv = Extension(in) == ".DAT" && Extension(out) == ".CSV";
     const bool toDat = Extension(in) == ".CSV" && Extension(out) == ".DAT";
     if (!toCsv && !toDat) {
-        return dxv::tools::RefuseUsage("dxv-csv", Tr("give a .DAT and a .csv name, in either order"),
-                                       Usage());
+        return dxv::tools::RefuseUsage("dxv-csv",
+                                       Tr("give a .DAT and a .csv name, in either order"), Usage());
     }
     const auto bytes = ReadBytes(in);
     if (!bytes) {

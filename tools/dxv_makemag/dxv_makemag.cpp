@@ -73,20 +73,19 @@ struct Options {
 };
 
 std::string_view Usage() {
-    return Tr(
-        "usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep LIST|screen]]\n"
-        "                   [--transparent RRGGBB] [--comment TEXT] [--user NAME]\n"
-        "                   PICTURE.PNG PICTURE.MAG\n"
-        "Turns a PNG picture into a 16-colour MAG picture for a picture question.\n"
-        "  --at X,Y              the picture's top-left dot on the screen (default 424,24)\n"
-        "  --fit                 scales a picture larger than the picture area down into it\n"
-        "  --own-palette         gives the picture 16 colours of its own, not the screen's\n"
-        "  --keep LIST|screen    with --own-palette: palette entries that keep the screen's\n"
-        "                        colours, e.g. 0,7,15; \"screen\": those beneath its texts\n"
-        "  --transparent RRGGBB  the colour transparent dots take (default AAAAAA)\n"
-        "  --comment TEXT        the comment stored in the file\n"
-        "  --user NAME           the author's name stored in the file (18 Shift-JIS bytes at "
-        "most)\n");
+    return Tr("usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep LIST|screen]]\n"
+              "                   [--transparent RRGGBB] [--comment TEXT] [--user NAME]\n"
+              "                   PICTURE.PNG PICTURE.MAG\n"
+              "Turns a PNG picture into a 16-colour MAG picture for a picture question.\n"
+              "  --at X,Y              the picture's top-left dot on the screen (default 424,24)\n"
+              "  --fit                 scales a picture larger than the picture area down into it\n"
+              "  --own-palette         gives the picture 16 colours of its own, not the screen's\n"
+              "  --keep LIST|screen    with --own-palette: palette entries that keep the screen's\n"
+              "                        colours, e.g. 0,7,15; \"screen\": those beneath its texts\n"
+              "  --transparent RRGGBB  the colour transparent dots take (default AAAAAA)\n"
+              "  --comment TEXT        the comment stored in the file\n"
+              "  --user NAME           the author's name stored in the file (18 Shift-JIS bytes at "
+              "most)\n");
 }
 constexpr tools::OptionSpec kOptions[] = {
     {"--at", true},          {"--fit"},           {"--own-palette"}, {"--keep", true},

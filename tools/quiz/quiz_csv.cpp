@@ -131,11 +131,13 @@ CsvLines FromCsv(std::string content) {
             continue;
         }
         if (cells[0] != "*" && cells[0] != "/" && cells[0] != "@") {
-            out.errors.push_back(std::to_string(row) + ": " + Tr("the first cell must be *, / or @"));
+            out.errors.push_back(std::to_string(row) + ": " +
+                                 Tr("the first cell must be *, / or @"));
             continue;
         }
         if (!cells[2].empty() && !cells[2].starts_with("@@")) {
-            out.errors.push_back(std::to_string(row) + ": " + Tr("the typed mark must be @@ or @@*"));
+            out.errors.push_back(std::to_string(row) + ": " +
+                                 Tr("the typed mark must be @@ or @@*"));
         }
         add(cells[0] + cells[1] + cells[2]);
         std::size_t answers = kAnswerCells;
@@ -153,7 +155,8 @@ CsvLines FromCsv(std::string content) {
         }
         for (std::size_t extra = kColumns; extra < cells.size(); ++extra) {
             if (!cells[extra].empty()) {
-                out.errors.push_back(std::to_string(row) + ": " + Tr("cells past the picture column"));
+                out.errors.push_back(std::to_string(row) + ": " +
+                                     Tr("cells past the picture column"));
                 break;
             }
         }
