@@ -45,6 +45,11 @@ for expected in "C.UTF-8|bin/dxv-check|dxv-check: unknown option --bogus" \
     said "$lang" "$program" --bogus | grep -qF "$text" ||
         fail "$program under $lang does not say \"$text\": $(said "$lang" "$program" --bogus)"
 done
+# Where the gettext command is missing (a minimal system), dxv-play speaks English.
+mkdir "$temp/bare"
+for command in sh dirname readlink; do ln -s "$(command -v "$command")" "$temp/bare/"; done
+bare=$(env -i PATH="$temp/bare" LANG=ja_JP.UTF-8 "$prefix/bin/dxv-play" --bogus 2>&1 || true)
+grep -qF "usage: dxv-play" <<<"$bare" || fail "dxv-play without gettext does not speak English: $bare"
 
 play() { # play INPUT SCREEN [DXV-PLAY ARGUMENT...]
     local input=$1 screen=$2
