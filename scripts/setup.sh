@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what DXV needs on Debian 12, as root or through sudo:
 #   setup.sh play   what building and playing need (compiler, CMake, SDL2, FreeType, the fonts,
-#                   libimagequant and pixman for the picture converter);
+#                   libimagequant and pixman for the picture converter, libspeechd for speech);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc, clang for the fuzzers and
-#                   sanitizers, and what cpack's Debian package needs) — the default.
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, speech-dispatcher, clang for the
+#                   fuzzers and sanitizers, and what cpack's Debian package needs) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
 
@@ -18,12 +18,12 @@ mode=${1:-test}
 play_packages=(
     build-essential cmake pkg-config libfreetype-dev libpng-dev libarchive-dev
     xfonts-jisx0213 xfonts-shinonome xfonts-efont-unicode xfonts-unifont
-    libsdl2-dev libimagequant-dev libpixman-1-dev
+    libsdl2-dev libimagequant-dev libpixman-1-dev libspeechd-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace file dpkg-dev
+    clang libclang-rt-14-dev strace speech-dispatcher file dpkg-dev
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;

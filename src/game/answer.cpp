@@ -106,8 +106,19 @@ Waited WaitForChoice(Program& program, bool mouse, int correct) {
     }
 }
 
+// What the colours of a judged choice say: right, wrong or out of time, and then the right
+// choice when the screen shows it.
+void AnnounceVerdict(Program& program, bool right, int correct) {
+    Narrator& narrator = program.machine.Narration();
+    narrator.Say(!right ? "不正解"_sj : program.game.TimeLeft <= 0 ? "時間切れ"_sj : "正解"_sj);
+    if (program.settings.ShowAnswer == 1 && (!right || program.game.TimeLeft <= 0)) {
+        narrator.Say("正解は "_sj + std::to_string(correct) + " " + ChoiceLine(program, correct));
+    }
+}
+
 void JudgeChoice(Program& program, int position, int correct) {
     GameState& game = program.game;
+    AnnounceVerdict(program, game.ChoiceOrder[static_cast<std::size_t>(position)] == 1, correct);
     if (game.ChoiceOrder[static_cast<std::size_t>(position)] == 1) {
         WriteChoiceLine(program, position, kRightColour);
         PlayEffect(program, kCorrectTune);
@@ -232,6 +243,7 @@ void ShowCorrectTypedAnswer(Program& program, int correct) {
     // Lines of up to 21 bytes sit under the input, longer ones start at the box's column.
     const int column = line.size() > 21 ? screen.ChoiceBoxColumn : screen.ChoiceBoxColumn + 5;
     PrintAt(text, screen.ChoiceBoxRow + 4, column, 3, "正解は "_sj + line);
+    program.machine.Narration().SayChangedRows();
     PlayEffect(program, kWrongTune);
     if (program.settings.AnswerWait == 0) {
         WaitForOneKey(program.machine);
@@ -255,7 +267,9 @@ void TypeAnswer(Program& program, int correct) {
         ConfirmQuit(program);
         return;
     }
-    if (IsAcceptedAnswer(program, answer)) {
+    const bool accepted = IsAcceptedAnswer(program, answer);
+    program.machine.Narration().Say(accepted ? "正解"_sj : "不正解"_sj);
+    if (accepted) {
         PlayEffect(program, kCorrectTune);
         Delay(program, 1);
         game.TimeLeft = kTypedAnswerSeconds;

@@ -22,7 +22,8 @@ void TimerTick(Program& program) {
     switch (game.TimerState) {
     case 0:
         game.TimeLeft = kStartSeconds;
-        game.TimerState = 1;
+        // With a voice, the time counts from when the question and its choices have been said.
+        game.TimerState = program.machine.Narration().Speaking() ? 0 : 1;
         return;
     case 1:
         game.TimerSample = ClockSeconds(program);

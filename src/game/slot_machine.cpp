@@ -67,6 +67,11 @@ void PlayKeyClick(Machine& machine) {
     }
 }
 
+// The reels show pictures: the ear hears which reel stopped on which symbol.
+void AnnounceStop(Machine& machine, int reel, int symbol) {
+    machine.Narration().Say(std::to_string(reel) + "番 ストップ 絵柄"_sj + std::to_string(symbol));
+}
+
 // The reels turn until the third stop-key press; returns the symbol each reel shows.
 std::array<int, 4> Spin(Program& program, const std::array<Block, 4>& blocks) {
     Machine& machine = program.machine;
@@ -85,6 +90,7 @@ std::array<int, 4> Spin(Program& program, const std::array<Block, 4>& blocks) {
         if (key == "1" || key == "2" || key == "3") {
             stopped[static_cast<std::size_t>(key[0] - '0')] = true;
             ++stopPresses;
+            AnnounceStop(machine, key[0] - '0', symbol[static_cast<std::size_t>(key[0] - '0')]);
         }
         for (int reel = 1; reel <= kReels; ++reel) {
             int& shown = symbol[static_cast<std::size_t>(reel)];
@@ -152,6 +158,7 @@ void SlotMachine(Program& program) {
     const SlotPrize prize = PrizeFor(symbol[1], symbol[2], symbol[3]);
     program.game.ChoiceLimit = prize.choiceLimit;
     ShowPrize(program, prize);
+    machine.Narration().SayChangedRows();
     machine.PlayTune(prize.tune);
     program.players.Score += prize.bonus;
     Delay(program, kResultSeconds);

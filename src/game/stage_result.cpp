@@ -99,6 +99,7 @@ void DrawResultBox(Program& program) {
 // The title and the comment rise through the box a row at a time; then the comment stays.
 void AnimateVerdict(Program& program, const VerdictLines& lines) {
     TextPlane& text = program.machine.Text();
+    program.machine.Narration().Say(lines.title);
     const std::string blanks(38, ' ');
     for (int k = 4; k >= 1; --k) {
         PrintAt(text, 10 + k, 30, kTitleColour, lines.title);

@@ -133,6 +133,9 @@ void WriteScore(Program& program) {
     TextPlane& text = program.machine.Text();
     PrintAt(text, 23, 60, kScoreColour, "SCORE  ");
     PrintAt(text, 23, 69, kScoreColour, FormatUsing("######", {program.players.Score}));
+    // The score alone, not the date and ranking row it shares.
+    program.machine.Narration().Heard(23, 23);
+    program.machine.Narration().Say("SCORE" + Str(program.players.Score));
 }
 
 void WriteCorrectStars(Program& program) {
@@ -148,6 +151,12 @@ void WriteTimeLeft(Program& program) {
     }
     PrintAt(program.machine.Text(), 22, 73, 7, FormatUsing("##", {game.TimeLeft}));
     game.ShownTimeLeft = game.TimeLeft;
+    // The ear hears the countdown at 5, 3, 2 and 1, not every second of it.
+    program.machine.Narration().Heard(22, 22);
+    if (game.TimeLeft == 5 || (game.TimeLeft >= 1 && game.TimeLeft <= 3)) {
+        program.machine.Narration().Say(game.TimeLeft == 5 ? "残り5秒"_sj
+                                                           : std::to_string(game.TimeLeft));
+    }
 }
 
 } // namespace dxv

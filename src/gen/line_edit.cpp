@@ -94,6 +94,13 @@ std::string ConvertForMode(const std::string& key, int inputMode) {
     return key;
 }
 
+// The ear hears the character a BS or Del takes away.
+void SayErased(Machine& machine, int row, const Field& field, std::size_t pos) {
+    if (pos < field.Text().size()) {
+        machine.Narration().Typed(row, field.Text().substr(pos, field.CharLength(pos)), true);
+    }
+}
+
 void SwitchFrontEndFor(Program& program, int inputMode) {
     if (inputMode == 1 || inputMode < -1) {
         SetFep(program, "OFF");
@@ -150,6 +157,7 @@ std::string LineEdit(Program& program, std::string_view initial, int maxLength,
             const std::size_t here = cursor;
             cursor = cursor == 0 ? 0 : field.StartOf(cursor - 1);
             if (key == keys::kBackspace) {
+                SayErased(machine, row, field, here == 0 ? 0 : cursor);
                 field.Erase(here == 0 ? 0 : cursor);
                 redraw = true;
             }
@@ -158,6 +166,7 @@ std::string LineEdit(Program& program, std::string_view initial, int maxLength,
         } else if (key == keys::kInsert) {
             insert = !insert;
         } else if (key == keys::kDelete) {
+            SayErased(machine, row, field, cursor);
             field.Erase(cursor);
             redraw = true;
         } else if (key == keys::kHome) {
@@ -174,6 +183,7 @@ std::string LineEdit(Program& program, std::string_view initial, int maxLength,
                 }
                 cursor += character.size();
                 redraw = true;
+                machine.Narration().Typed(row, character, false);
             }
         }
     }

@@ -97,6 +97,7 @@ void Machine::SetTimerTrap(TrapState state) {
 void Machine::BeforeInputRead() {
     const bool idle = activity_ == activityAtLastRead_ && DisplayRevision() == revisionAtLastRead_;
     ServiceEvents();
+    narrator_.OnInputWait();
     if (frontend_ != nullptr) {
         frontend_->OnInputRead(*this, idle);
     }
@@ -127,7 +128,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         std::uint64_t scrolls;
         int column;
         int width;
-        std::size_t bytes;
+        std::string text;
     };
     std::vector<Echo> echoes;
     std::string line;
@@ -144,7 +145,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
             if (!echoes.empty()) {
                 const Echo echo = echoes.back();
                 echoes.pop_back();
-                line.resize(line.size() - echo.bytes);
+                line.resize(line.size() - echo.text.size());
                 const auto scrolledBy = static_cast<int>(text_.ScrollCount() - echo.scrolls);
                 const int row = std::max(echo.row - scrolledBy, text_.WindowTop());
                 text_.Locate(row, echo.column);
@@ -152,6 +153,7 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
                     text_.Print(std::string(static_cast<std::size_t>(echo.width), ' '));
                     text_.Locate(row, echo.column);
                 }
+                narrator_.Typed(row, options.masked ? "*" : echo.text, true);
             }
             continue;
         }
@@ -165,9 +167,10 @@ std::string Machine::LineInput(std::string_view prompt, LineInputOptions options
         if (text_.WrapPending() || text_.Column() + width - 1 > TextPlane::kColumns) {
             text_.NewLine();
         }
-        echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key.size()});
+        echoes.push_back(Echo{text_.Row(), text_.ScrollCount(), text_.Column(), width, key});
         line += key;
         text_.Print(options.masked ? std::string("*") : key);
+        narrator_.Typed(text_.Row(), options.masked ? "*" : key, false);
     }
     text_.SetCursorVisible(false);
     text_.NewLine();

@@ -14,6 +14,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse_device.h"
 #include "platform/sound/sound.h"
+#include "platform/speech/narrator.h"
 #include "platform/text/text_plane.h"
 
 namespace dxv {
@@ -69,6 +70,9 @@ public:
     DosFiles& Files() { return files_; }
     CommandRunner& Commands() { return commands_; }
     const CommandRunner& Commands() const { return commands_; }
+    // What the player hears of the screen: it reads the rows that changed at every input
+    // wait, and the program's announcements.
+    Narrator& Narration() { return narrator_; }
 
     // Screen.
     void Clear(ClearMode mode);
@@ -140,6 +144,7 @@ private:
     Keyboard keyboard_;
     MouseDevice mouse_;
     Sound sound_;
+    Narrator narrator_{text_, keyboard_};
     Frontend* frontend_ = nullptr;
     bool fmPresent_ = false;
     std::function<void(const std::string&)> eventLog_;

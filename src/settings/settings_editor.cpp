@@ -166,6 +166,9 @@ void SettingsEditor::PrintMenuItem(int item, int colour) {
     text_.SetColour(colour);
     text_.Locate(item + 6, kMenuColumn);
     text_.Print(Line(item));
+    if (colour == editor_colour::kHighlight) {
+        machine_.Narration().SayCursorRow(item + 6);
+    }
 }
 
 // Shows the menu with the highlight on the item after the last one chosen, and returns the
@@ -251,6 +254,9 @@ void SettingsEditor::PrintSlot(int group, int slot, int colour) {
     text_.SetColour(colour);
     text_.Locate(slot + 7, 24);
     text_.Print(FormatUsing("##", {number}) + "  " + dirs_[static_cast<std::size_t>(number)]);
+    if (colour == editor_colour::kHighlight) {
+        machine_.Narration().SayCursorRow(slot + 7);
+    }
 }
 
 // Group 1 needs its first slot; group 2, where that slot cannot be set, needs any directory.

@@ -10,6 +10,7 @@
 #include "platform/frontend/frontend_choice.h"
 #include "platform/frontend/headless/headless_frontend.h"
 #include "platform/machine.h"
+#include "platform/speech/narration_setup.h"
 #include "program/program.h"
 #include "shell/startup.h"
 #if DXV_WITH_SDL
@@ -17,6 +18,9 @@
 #endif
 #if DXV_WITH_TTY
 #include "platform/frontend/tty/tty_frontend.h"
+#endif
+#if DXV_WITH_SPEECH
+#include "platform/speech/dispatcher/speech_dispatcher.h"
 #endif
 
 namespace {
@@ -78,6 +82,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dxv: %s\n", error.c_str());
         return 2;
     }
+#if DXV_WITH_SPEECH
+    SetUpNarration(machine, *frontend, StartSpeechDispatcher);
+#else
+    SetUpNarration(machine, *frontend, {});
+#endif
     // After the frontend, which may handle some of these signals its own way.
     RemoveTemporaryFilesOnSignals();
     Program program(machine);

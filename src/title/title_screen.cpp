@@ -40,6 +40,7 @@ const std::string& TitleCreditLine() {
 }
 
 void ShowTitle(Program& program) {
+    const std::string& kTitleLine = "ＤＸＶ　ＱＵＩＺ　ＧＡＭＥ　　　Ver5.1"_sj;
     Machine& machine = program.machine;
     TextPlane& text = machine.Text();
     GraphicsPlane& graphics = machine.Graphics();
@@ -52,7 +53,7 @@ void ShowTitle(Program& program) {
 
     text.SetColour(7);
     text.Locate(11, 21);
-    text.Print("ＤＸＶ　ＱＵＩＺ　ＧＡＭＥ　　　Ver5.1"_sj);
+    text.Print(kTitleLine);
     graphics.Box(144, 144, 483, 191, 2);
     text.Locate(14, 40);
     text.Print(TitleCreditLine());
@@ -61,6 +62,11 @@ void ShowTitle(Program& program) {
     text.Locate(20, 28);
     text.Print(PressAnyKey());
     machine.NoteActivity();
+    // The pattern is no text to read: the ear hears the title's own lines.
+    machine.Narration().Heard(1, TextPlane::kRows);
+    for (const std::string& line : {kTitleLine, TitleCreditLine(), PressAnyKey()}) {
+        machine.Narration().Say(line);
+    }
 
     for (;;) {
         if (MousePresent(program) != 0) {

@@ -40,6 +40,7 @@ public:
         }
         for (;;) {
             PrintRows();
+            AnnounceCursor();
             DrawCursor(kCursorColour);
             const Poll poll = WaitForSomething();
             if (poll.left || poll.right) {
@@ -101,6 +102,16 @@ private:
             text.Print(FormatUsing(" &                 & ", {ItemAt(offset_ + k)}));
         }
         machine_.NoteActivity();
+    }
+
+    // The cursor is a line under the text: the ear hears the item under it when it moves, and
+    // not the rows a scroll wrote again.
+    void AnnounceCursor() {
+        if (offset_ + cursor_ != announced_) {
+            announced_ = offset_ + cursor_;
+            machine_.Narration().Heard(top_, bottom_);
+            machine_.Narration().Say(ItemAt(announced_));
+        }
     }
 
     void DrawCursor(int colour) {
@@ -204,6 +215,7 @@ private:
     const bool mouse_;
     int cursor_ = 1;
     int offset_ = 0;
+    int announced_ = 1;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/countdown.h"
 #include "game/question_screen.h"
 #include "game/slot_machine.h"
+#include "platform/speech/speech_sink.h"
 #include "questions/question_file.h"
 
 namespace dxv {
@@ -47,6 +49,38 @@ protected:
     test::TempFolder folder;
     test::HeadlessProgram run{folder.Path(), ""};
 };
+
+// A voice that speaks until it is told it has finished.
+class VoiceUntilDone final : public SpeechSink {
+public:
+    explicit VoiceUntilDone(bool& speaking) : speaking_(speaking) {}
+    void Say(const std::string&, bool) override { speaking_ = true; }
+    bool Speaking() override { return speaking_; }
+
+private:
+    bool& speaking_;
+};
+
+TEST_F(AnswerTest, WithAVoiceTheCountdownStartsWhenTheQuestionHasBeenSaid) {
+    bool speaking = false;
+    machine().Narration().SetVoiceStarter(
+        [&](std::string&) { return std::make_unique<VoiceUntilDone>(speaking); });
+    machine().Narration().SwitchVoice(true);
+    GameState& game = program().game;
+    machine().Narration().Say("q");
+    for (int second = 0; second < 30; ++second) {
+        TimerTick(program());
+        machine().Time().Advance(kMicrosPerSecond);
+    }
+    EXPECT_EQ(game.TimeLeft, 11);
+    EXPECT_EQ(game.TimerState, 0);
+    speaking = false; // said to its end: the same countdown as without a voice
+    TimerTick(program());
+    TimerTick(program());
+    machine().Time().Advance(kMicrosPerSecond);
+    TimerTick(program());
+    EXPECT_EQ(game.TimeLeft, 10);
+}
 
 TEST_F(AnswerTest, CountdownCountsTheSecondsThePollsMissed) {
     GameState& game = program().game;

@@ -49,8 +49,9 @@ const KeyCase kCases[] = {
     {"F10", SDLK_F10, KMOD_NONE, Key(std::string{'\0', 68})},
     {"F11IsHelp", SDLK_F11, KMOD_NONE, {Kind::Help, {}}},
     {"HelpKey", SDLK_HELP, KMOD_NONE, {Kind::Help, {}}},
-    {"F12IsNothing", SDLK_F12, KMOD_NONE, {}},
+    {"F13IsNothing", SDLK_F13, KMOD_NONE, {}},
     {"AltReturnTogglesFullScreen", SDLK_RETURN, KMOD_LALT, {Kind::ToggleFullScreen, {}}},
+    {"F12TogglesSpeech", SDLK_F12, KMOD_NONE, {Kind::ToggleSpeech, {}}},
     {"AltKeypadEnterToo", SDLK_KP_ENTER, KMOD_RALT, {Kind::ToggleFullScreen, {}}},
     // The keypad moves while Num Lock is off and types digits (as text) while it is on.
     {"Keypad8MovesUp", SDLK_KP_8, KMOD_NONE, Key(keys::kUp)},

@@ -25,6 +25,12 @@ public:
     // A tune, beep or tone was queued.
     virtual void OnSound(Machine&) {}
 
+    // Whether the speech service may speak here (the headless runner is silent: its
+    // utterances go to the log).
+    virtual bool CanSpeak() const { return true; }
+    // Whether standard output is the frontend's own screen (the terminal).
+    virtual bool DrawsOnStandardOutput() const { return false; }
+
     // The program ended with `status`; the frontend writes what it owes and restores its host.
     // It may throw ProgramEnd to end with another status (what it owed could not be written).
     virtual void Finish(Machine&, int /*status*/) {}

@@ -7,12 +7,14 @@ std::string keys::Function(int number) {
 }
 
 void Keyboard::Press(std::string_view code) {
+    ++presses_;
     if (buffer_.size() < kCapacity && !code.empty()) {
         buffer_.emplace_back(code);
     }
 }
 
 void Keyboard::PressHelp() {
+    ++presses_;
     if (helpTrap_ != TrapState::Off) {
         helpPending_ = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -43,6 +44,8 @@ public:
     // Frontend side. A key pressed into a full buffer is dropped, as the old BIOS did.
     void Press(std::string_view code);
     void PressHelp();
+    // How many keys have been pressed so far (the narrator's sign that the player moved on).
+    std::uint64_t Presses() const { return presses_; }
 
     // Program side.
     bool HasKey() const { return !buffer_.empty(); }
@@ -66,6 +69,7 @@ private:
     std::function<void()> helpHandler_;
     TrapState helpTrap_ = TrapState::Off;
     bool helpPending_ = false;
+    std::uint64_t presses_ = 0;
     bool frontEnd_ = false;
 };
 

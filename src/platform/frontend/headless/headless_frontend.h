@@ -40,6 +40,7 @@ public:
     void OnInputRead(Machine& machine, bool idle) override;
     void WaitUntil(Machine& machine, Micros deadline) override;
     void Finish(Machine& machine, int status) override;
+    bool CanSpeak() const override { return false; }
 
 private:
     explicit HeadlessFrontend(std::unique_ptr<ScriptSession> session)

@@ -13,6 +13,7 @@
 #include "platform/files/host_file.h"
 #include "platform/machine.h"
 #include "platform/render/screen_picture.h"
+#include "platform/speech/line_sink.h"
 #include "platform/text/text_dump.h"
 
 namespace dxv {
@@ -88,7 +89,8 @@ bool IsEvent(const ScriptLine& line) {
 } // namespace
 
 ScriptOptions ScriptOptionsFromEnvironment() {
-    return ScriptOptions{Setting("DXV_INPUT"), Setting("DXV_SCREEN"), Setting("DXV_LOG")};
+    return ScriptOptions{Setting("DXV_INPUT"), Setting("DXV_SCREEN"), Setting("DXV_LOG"),
+                         Setting("DXV_SPEECH") == "1" || !Setting("DXV_TRANSCRIPT").empty()};
 }
 
 std::unique_ptr<ScriptSession> ScriptSession::Open(const ScriptOptions& options,
@@ -131,6 +133,10 @@ ScriptSession::~ScriptSession() {
 void ScriptSession::Attach(Machine& machine) {
     if (log_ != nullptr) {
         machine.SetEventLog([this](const std::string& line) { WriteLogLine(line); });
+        if (options_.logSpeech) {
+            machine.Narration().AddSink(std::make_unique<LineSink>(
+                [this](const std::string& line) { WriteLogLine("say " + line); }));
+        }
     }
 }
 

@@ -14,11 +14,13 @@ class Machine;
 
 // Where a scripted run reads its input and writes what it shows: DXV_INPUT (the input
 // script), DXV_SCREEN (the text plane written at the end) and DXV_LOG (one line per sound and
-// command). Any of them may be empty.
+// command). Any of them may be empty. When speech or a transcript is asked for (DXV_SPEECH=1,
+// DXV_TRANSCRIPT), the log holds each utterance too, as "say <text>".
 struct ScriptOptions {
     std::string inputPath;
     std::string screenPath;
     std::string logPath;
+    bool logSpeech = false;
 };
 ScriptOptions ScriptOptionsFromEnvironment();
 
@@ -46,7 +48,7 @@ public:
     ScriptSession(const ScriptSession&) = delete;
     ScriptSession& operator=(const ScriptSession&) = delete;
 
-    // Sends the machine's sound and command lines to the log.
+    // Sends the machine's sound and command lines (and utterances, when asked) to the log.
     void Attach(Machine& machine);
     bool HasScript() const { return hasScript_; }
 

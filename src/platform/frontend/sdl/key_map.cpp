@@ -55,6 +55,9 @@ KeyAction MapKey(SDL_Keycode key, Uint16 modifiers) {
     if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
         return {Kind::ToggleFullScreen, {}};
     }
+    if (key == SDLK_F12) {
+        return {Kind::ToggleSpeech, {}};
+    }
     if (key == SDLK_F11 || key == SDLK_HELP) {
         return {Kind::Help, {}};
     }

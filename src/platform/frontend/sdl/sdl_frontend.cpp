@@ -425,6 +425,11 @@ bool SdlFrontend::HandleKey(Machine& machine, const SDL_KeyboardEvent& key) {
             ToggleFullScreen();
         }
         return false;
+    case KeyAction::Kind::ToggleSpeech:
+        if (key.repeat == 0) {
+            machine.Narration().ToggleVoice();
+        }
+        return true;
     case KeyAction::Kind::Help:
         machine.Keys().PressHelp();
         break;

@@ -62,6 +62,7 @@ public:
         UpdateAudio(machine);
     }
     void Finish(Machine& machine, int status) override;
+    bool DrawsOnStandardOutput() const override { return true; }
 
 private:
     // Takes the terminal's size: the screen centred, or the message that it is too small.
