@@ -4,8 +4,8 @@
 #                   libimagequant and pixman for the picture converter, libarchive for quiz
 #                   packs, libspeechd for speech, gettext for the tools' Japanese messages);
 #   setup.sh test   that and the test tools (GoogleTest, Google Benchmark, Xvfb, xdotool,
-#                   tmux, a D-Bus daemon, fcitx5 with mozc, clang for the fuzzers and
-#                   sanitizers, what cpack's Debian package needs, speech-dispatcher, and the
+#                   tmux, a D-Bus daemon, fcitx5 with mozc, speech-dispatcher, clang for the
+#                   fuzzers and sanitizers, what cpack's Debian package needs, and the
 #                   ja_JP.UTF-8 locale) — the default.
 # With --list first, prints the packages of that set instead, one a line.
 set -euo pipefail
@@ -25,7 +25,7 @@ play_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth tmux x11-apps xdotool dbus-daemon fcitx5 fcitx5-mozc
-    clang libclang-rt-14-dev strace file dpkg-dev speech-dispatcher locales
+    clang libclang-rt-14-dev strace speech-dispatcher file dpkg-dev locales
 )
 case $mode in
 play) packages=("${play_packages[@]}") ;;
