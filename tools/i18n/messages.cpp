@@ -55,7 +55,7 @@ const char* TrCount(const char* one, const char* many, unsigned long count) {
 std::string TrJoined(std::span<const std::string_view> english) {
     std::string list;
     for (const std::string_view item : english) {
-        // TRANSLATORS: what parts a list of things, e.g. the texts a picture makes hard to read.
+        // The separator is a message too: a Japanese list is parted with "、".
         list += list.empty() ? "" : Tr("; ");
         list += Tr(std::string(item).c_str());
     }
