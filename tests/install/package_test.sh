@@ -33,6 +33,7 @@ if grep -q xfonts <<<"$depends"; then
     fail "the fonts are needed only to build: $depends"
 fi
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in games"
+[ "$(dpkg-deb -f "$deb" Recommends)" = gettext-base ] || fail "the package does not recommend gettext-base"
 
 dpkg-deb -x "$deb" "$temp/root"
 grep -qx "Exec=dxv-play" "$temp/root/usr/share/applications/dxv.desktop" ||
