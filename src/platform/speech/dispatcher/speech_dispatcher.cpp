@@ -6,6 +6,17 @@
 #include <chrono>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DXV_LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DXV_LEAKS_CHECKED 1
+#endif
+#endif
+#ifdef DXV_LEAKS_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace dxv {
 
 namespace {
@@ -63,8 +74,15 @@ private:
 
 std::unique_ptr<SpeechSink> StartSpeechDispatcher(std::string& error) {
     char* why = nullptr;
-    SPDConnection* connection =
-        spd_open2("dxv", "game", nullptr, SPD_MODE_THREADED, nullptr, 1, &why);
+    SPDConnection* connection = nullptr;
+    {
+#ifdef DXV_LEAKS_CHECKED
+        // The client library keeps a copy of its error text when it cannot start the service:
+        // not the program's to free, so a sanitized build overlooks it.
+        __lsan::ScopedDisabler overlook;
+#endif
+        connection = spd_open2("dxv", "game", nullptr, SPD_MODE_THREADED, nullptr, 1, &why);
+    }
     if (connection == nullptr) {
         error = why != nullptr ? why : "speech-dispatcher does not answer";
         std::free(why);
