@@ -19,6 +19,12 @@
 #if DXV_WITH_TTY
 #include "platform/frontend/tty/tty_frontend.h"
 #endif
+#if DXV_WITH_WEB
+#include "platform/frontend/web/web_frontend.h"
+#endif
+#if DXV_BUILT_IN_COMMANDS
+#include "built_in_commands/built_in_commands.h"
+#endif
 #if DXV_WITH_SPEECH
 #include "platform/speech/dispatcher/speech_dispatcher.h"
 #endif
@@ -35,11 +41,14 @@ std::unique_ptr<Frontend> StartHeadless(Machine& machine, std::string& error) {
     return HeadlessFrontend::Start(machine, options, error);
 }
 
-// Tried in this order when DXV_FRONTEND does not name one: the window when a display is
-// there, else the terminal, else headless.
+// Tried in this order when DXV_FRONTEND does not name one: the page in a browser, the window
+// when a display is there, else the terminal, else headless.
 constexpr std::array kFrontends {
+#if DXV_WITH_WEB
+    FrontendEntry{"web", WebPageAvailable, StartWebFrontend},
+#endif
 #if DXV_WITH_SDL
-    FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
+        FrontendEntry{"sdl", SdlDisplayAvailable, StartSdlFrontend},
 #endif
 #if DXV_WITH_TTY
         FrontendEntry{"tty", TtyAvailable, StartTtyFrontend},
@@ -76,6 +85,10 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     Machine machine(MakeRealClock(), HostPaths());
+#if DXV_BUILT_IN_COMMANDS
+    // A host that starts no processes runs the shipped commands in this one.
+    machine.Commands().SetBuiltInCommands(BuiltInCommands());
+#endif
     std::string error;
     std::unique_ptr<Frontend> frontend = StartFrontend(kFrontends, machine, error);
     if (!frontend) {

@@ -16,6 +16,8 @@
 //                       keeps no empty expect/files/)
 //   expect/snap-*       screens the script snapped (snap snap-NAME.txt) into the folder
 // A failing run leaves what it got in the build folder under scenario-results/<name>/.
+// DXV_SCENARIO_PROGRAM=<command> runs the browser build's program under node on the table
+// instead; the one scenario it is known to end otherwise is skipped with the reason.
 // DXV_UPDATE_EXPECTED=1 rewrites the expected results that a folder has from what the runs got.
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "../support/child_process.h"
 #include "../support/file_tree.h"
 #include "../support/temp_folder.h"
+#include "platform/render/png.h"
 
 namespace dxv::test {
 namespace {
@@ -66,19 +69,47 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 // Runs the binary in `folder` with the given settings; returns its exit status.
 int RunBinary(const fs::path& folder, const std::vector<std::string>& args,
               const std::vector<std::string>& settings) {
     std::vector<std::string> env = InheritedEnvironment("DXV_");
     env.insert(env.end(), settings.begin(), settings.end());
-    std::vector<std::string> argv{DXV_TEST_BINARY};
+    const std::string other = Setting("DXV_SCENARIO_PROGRAM");
+    std::vector<std::string> argv{other.empty() ? DXV_TEST_BINARY : other};
     argv.insert(argv.end(), args.begin(), args.end());
     return WaitChild(StartChild(argv, env, ChildOptions{.folder = folder.string()}));
+}
+
+// A snapped picture is the same when its dots are: a build without zlib writes the same
+// picture in other bytes.
+bool SameContent(const std::string& name, const std::string& got, const std::string& wanted) {
+    if (got == wanted) {
+        return true;
+    }
+    if (!name.ends_with(".png")) {
+        return false;
+    }
+    std::vector<Rgb> gotDots;
+    std::vector<Rgb> wantedDots;
+    int width[2] = {};
+    int height[2] = {};
+    return DecodePng(got, gotDots, width[0], height[0]) &&
+           DecodePng(wanted, wantedDots, width[1], height[1]) && width[0] == width[1] &&
+           height[0] == height[1] && gotDots == wantedDots;
 }
 
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, MatchesExpected) {
+    if (!Setting("DXV_SCENARIO_PROGRAM").empty() && GetParam() == "play-host-names") {
+        GTEST_SKIP() << "node's file layer passes names as UTF-8 text: a name that is not "
+                        "(Shift-JIS bytes) makes the whole folder listing fail";
+    }
     const fs::path source = kScenarioRoot / GetParam();
     const fs::path expect = source / "expect";
     const bool update = std::getenv("DXV_UPDATE_EXPECTED") != nullptr;
@@ -146,8 +177,9 @@ TEST_P(Scenario, MatchesExpected) {
         }
         ASSERT_TRUE(fs::exists(expect / name)) << "no expected " << name;
         const std::string wanted = ReadFile(expect / name);
-        EXPECT_EQ(bytes, wanted) << name << " differs";
-        failed = failed || bytes != wanted;
+        const bool same = SameContent(name, bytes, wanted);
+        EXPECT_TRUE(same) << name << " differs";
+        failed = failed || !same;
     }
     if (update && fs::exists(expect / "files")) {
         fs::remove_all(expect / "files");

@@ -287,6 +287,35 @@ TEST_F(DosFilesTest, RenamesExistsAndFreeNumbers) {
     EXPECT_EQ(files_.FreeFile(), 0);
 }
 
+// The browser writes its stored folder out at each change: every change on disk tells, a read
+// or a file never closed does not.
+TEST_F(DosFilesTest, TellsOfEachChangeOnDisk) {
+    int changes = 0;
+    files_.SetChangeListener([&] { ++changes; });
+    dir_.Write("in.txt", "x");
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int changes;
+    } cases[] = {
+        {"read", [&] { ReadAllLines("in.txt"); }, 0},
+        {"output closed", [&] { files_.Open(1, "out.txt", FileMode::Output), files_.Close(1); }, 1},
+        {"output dropped", [&] { files_.Open(1, "lost.txt", FileMode::Output), files_.Abandon(1); },
+         0},
+        {"append closed", [&] { files_.Open(1, "out.txt", FileMode::Append), files_.Close(1); }, 1},
+        {"random closed", [&] { files_.Open(1, "r.dat", FileMode::Random), files_.Close(1); }, 1},
+        {"rename", [&] { files_.Rename("out.txt", "new.txt"); }, 1},
+        {"copy kept", [&] { files_.KeepCopy("new.txt", "copy.txt"); }, 1},
+        {"kill", [&] { files_.Kill("*.dat"); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        c.step();
+        EXPECT_EQ(changes, c.changes);
+    }
+}
+
 TEST_F(DosFilesTest, LoadsMemoryImages) {
     dir_.Write("slot.gra", std::string("\xFD\x00\xA0\x00\x00\x05\x00"
                                        "ABCDE\x1A",

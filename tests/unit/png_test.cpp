@@ -84,20 +84,33 @@ std::string FilteredPng(const std::vector<Rgb>& pixels, int width, int height) {
            Chunk("IEND", "");
 }
 
+// Both writers, on a small picture and on one whose stored data needs several blocks.
 TEST(Png, RoundTripsAPicture) {
-    const int width = 13;
-    const int height = 7;
-    std::vector<Rgb> pixels = Pattern(width, height);
-    std::string png = EncodePng(pixels.data(), width, height);
-    ASSERT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
+    using Encoder = std::string (*)(const Rgb*, int, int);
+    const struct {
+        const char* name;
+        Encoder encode;
+        int width;
+        int height;
+    } cases[] = {
+        {"compressed", EncodePng, 13, 7},
+        {"stored", EncodeStoredPng, 13, 7},
+        {"stored, three blocks", EncodeStoredPng, 640, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Rgb> pixels = Pattern(c.width, c.height);
+        std::string png = c.encode(pixels.data(), c.width, c.height);
+        ASSERT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
 
-    std::vector<Rgb> decoded;
-    int w = 0;
-    int h = 0;
-    ASSERT_TRUE(DecodePng(png, decoded, w, h));
-    EXPECT_EQ(w, width);
-    EXPECT_EQ(h, height);
-    EXPECT_EQ(decoded, pixels);
+        std::vector<Rgb> decoded;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(DecodePng(png, decoded, w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(decoded, pixels);
+    }
 }
 
 TEST(Png, DecodesEveryRowFilter) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../support/temp_folder.h"
-#include "platform/frontend/sdl/input_text.h"
+#include "platform/frontend/input_text.h"
 #include "platform/frontend/sdl/window_layout.h"
 #include "platform/frontend/sdl/window_settings.h"
 #include "platform/sjis.h"

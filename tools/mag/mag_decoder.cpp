@@ -14,7 +14,8 @@ class Bytes {
 public:
     explicit Bytes(std::string_view file) : file_(file) {}
     std::uint8_t At(std::uint64_t at) const {
-        return at < file_.size() ? static_cast<std::uint8_t>(file_[at]) : 0;
+        return at < file_.size() ? static_cast<std::uint8_t>(file_[static_cast<std::size_t>(at)])
+                                 : 0;
     }
     int Word(std::uint64_t at) const { return At(at) | At(at + 1) << 8; }
     std::uint64_t Long(std::uint64_t at) const {

@@ -327,6 +327,9 @@ void DosFiles::Close(int number) {
     std::unique_ptr<OpenFile> file = std::move(files_[static_cast<std::size_t>(number)]);
     if (file) {
         file->Commit();
+        if (file->mode != FileMode::Input) {
+            NoteChange();
+        }
     }
 }
 
@@ -473,6 +476,7 @@ void DosFiles::Kill(std::string_view pattern) {
             ThrowPathError(entry.path);
         }
     }
+    NoteChange();
 }
 
 bool DosFiles::Exists(std::string_view name) const {
@@ -493,6 +497,7 @@ void DosFiles::Rename(std::string_view from, std::string_view to) {
     if (::rename(fromHost.c_str(), toHost.c_str()) != 0) {
         ThrowPathError(toHost);
     }
+    NoteChange();
 }
 
 void DosFiles::KeepCopy(std::string_view from, std::string_view to) {
@@ -504,6 +509,7 @@ void DosFiles::KeepCopy(std::string_view from, std::string_view to) {
     }
     if (::link(fromHost.c_str(), toHost.c_str()) == 0) {
         SyncFolder(ParentFolder(toHost));
+        NoteChange();
         return;
     }
     if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) {

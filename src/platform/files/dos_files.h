@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,14 +80,26 @@ public:
 
     const DosPaths& Paths() const { return paths_; }
 
+    // Called once a change to the files is on disk: an output file put in place, an appended
+    // or random file closed, a file deleted, renamed or kept as a copy. The browser writes its
+    // stored game folder out there.
+    void SetChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+
 private:
     struct OpenFile;
     OpenFile& Get(int number);
     // 55 when `hostPath` is open under some file number (it may not be deleted or renamed).
     void ThrowIfOpen(const std::string& hostPath) const;
 
+    void NoteChange() const {
+        if (changed_) {
+            changed_();
+        }
+    }
+
     const DosPaths& paths_;
     std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
+    std::function<void()> changed_;
 };
 
 } // namespace dxv

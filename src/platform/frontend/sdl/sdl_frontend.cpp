@@ -14,11 +14,12 @@
 
 #include "platform/error.h"
 #include "platform/frontend/audio/sdl_audio.h"
+#include "platform/frontend/frame_schedule.h"
 #include "platform/frontend/idle_backoff.h"
+#include "platform/frontend/input_text.h"
 #include "platform/frontend/last_screen.h"
 #include "platform/frontend/script/script_session.h"
 #include "platform/frontend/sdl/desktop_input_method.h"
-#include "platform/frontend/sdl/input_text.h"
 #include "platform/frontend/sdl/key_map.h"
 #include "platform/frontend/sdl/window_layout.h"
 #include "platform/frontend/sdl/window_picture.h"
@@ -31,30 +32,9 @@ namespace dxv {
 
 namespace {
 
-constexpr Micros kBlinkHalfPeriod = 500'000;  // blinking text: about 1 Hz
-constexpr Micros kCursorHalfPeriod = 266'667; // the text cursor: 16 frames on, 16 off
-// How long a waiting loop's read waits for input before it returns empty: 10 ms at first, and
-// 10 ms longer at each further read that finds nothing, up to 50 ms. Input ends the wait at
-// once; only a loop that watches the clock without waiting sees the longer steps.
-constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
 constexpr int kFallbackRefresh = 60;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
-
-bool Phase(Micros now, Micros halfPeriod) {
-    return (now / halfPeriod) % 2 == 0;
-}
-
-bool ScreenBlinks(const TextPlane& text) {
-    for (int row = 1; row <= TextPlane::kRows; ++row) {
-        for (int column = 1; column <= TextPlane::kColumns; ++column) {
-            if ((text.AttributeAt(row, column) & colour::kBlink) != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 // DXV_SCALE=N: the window's scale for this start, whatever the settings say; 0 when unset.
 int ScaleOverride() {
@@ -107,10 +87,6 @@ private:
     void KeepWindowSize();
     void SyncInputMethod(Machine& machine);
 
-    // Whether the window shows something other than what it would show now.
-    bool FrameWanted(const Machine& machine, Micros now);
-    // How long until a frame is to be presented.
-    Micros FrameWait(const Machine& machine, Micros now);
     void PresentIfDue(Machine& machine);
     void Trace(const char* what, Micros now);
 
@@ -128,29 +104,13 @@ private:
     std::vector<Rgb> pixels_ = std::vector<Rgb>(kScreenWidth * kScreenHeight);
     PictureRect shownArea_;   // where the picture sits, in the renderer's pixels
     double windowToArea_ = 1; // renderer pixels per window coordinate
-    Micros frameInterval_ = kMicrosPerSecond / kFallbackRefresh;
 
     std::filesystem::path settingsPath_;
     WindowSettings loaded_;
     WindowSettings settings_;
 
-    // What the window shows now.
-    struct CursorPlace {
-        int row = 0;
-        int column = 0;
-        int firstLine = 0;
-        int lastLine = 0;
-        bool operator==(const CursorPlace&) const = default;
-    };
-    CursorPlace shownCursorPlace_;
-    bool shownValid_ = false;
-    std::uint64_t shownRevision_ = 0;
-    bool shownBlink_ = true;
-    bool shownCursor_ = true;
-    Micros lastPresent_ = 0;
-
+    FrameSchedule frames_;
     Composition composition_;
-    bool compositionChanged_ = false;
     bool frontEndOn_ = false;
     // How long after a full-screen switch window size changes leave the scale alone.
     static constexpr Uint64 kKeepScaleMillis = 1000;
@@ -277,9 +237,9 @@ void SdlFrontend::UpdateLayout() {
         display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
             ? mode.refresh_rate
             : kFallbackRefresh;
-    frameInterval_ = kMicrosPerSecond / refresh;
+    frames_.SetFrameInterval(kMicrosPerSecond / refresh);
     inputRect_ = SDL_Rect{};
-    shownValid_ = false;
+    frames_.Invalidate();
     picture_->Invalidate();
     // The same place in the window is another dot now: the next motion finds the dot afresh
     // rather than count the change of layout as a motion of the mouse.
@@ -293,7 +253,7 @@ void SdlFrontend::OnInputRead(Machine& machine, bool idle) {
     if (audio_) {
         audio_->Update(machine.Beeper(), now);
     }
-    const Micros wait = std::min(idle_.Next(idle && !pending), FrameWait(machine, now));
+    const Micros wait = std::min(idle_.Next(idle && !pending), frames_.Wait(machine, now));
     if (Pump(machine, session_->WakeBy(now, now + wait) - now)) {
         idle_.Reset();
     }
@@ -316,7 +276,7 @@ void SdlFrontend::WaitUntil(Machine& machine, Micros deadline) {
             return;
         }
         const Micros until = session_->WakeBy(now, deadline);
-        if (Pump(machine, std::min(until - now, FrameWait(machine, now)))) {
+        if (Pump(machine, std::min(until - now, frames_.Wait(machine, now)))) {
             return;
         }
     }
@@ -382,7 +342,7 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            shownValid_ = false;
+            frames_.Invalidate();
             picture_->Invalidate();
             break;
         default:
@@ -500,7 +460,7 @@ void SdlFrontend::ShowComposition(const char* utf8, int start, int length) {
     Composition composition = MakeComposition(utf8 == nullptr ? "" : utf8, start, length);
     if (composition != composition_) {
         composition_ = std::move(composition);
-        compositionChanged_ = true;
+        frames_.OverlayChanged();
     }
 }
 
@@ -564,54 +524,20 @@ void SdlFrontend::SyncInputMethod(Machine& machine) {
     }
 }
 
-bool SdlFrontend::FrameWanted(const Machine& machine, Micros now) {
-    if (!shownValid_ || compositionChanged_ || machine.DisplayRevision() != shownRevision_) {
-        return true;
-    }
-    const TextPlane& text = machine.Text();
-    if (Phase(now, kCursorHalfPeriod) != shownCursor_ && text.CursorVisible()) {
-        return true;
-    }
-    if (Phase(now, kBlinkHalfPeriod) != shownBlink_) {
-        if (ScreenBlinks(text)) {
-            return true;
-        }
-        shownBlink_ = !shownBlink_; // nothing blinks: the new phase looks the same
-    }
-    return false;
-}
-
-Micros SdlFrontend::FrameWait(const Machine& machine, Micros now) {
-    if (FrameWanted(machine, now)) {
-        return std::max<Micros>(0, lastPresent_ + frameInterval_ - now);
-    }
-    Micros wait = kNoFrameDue;
-    if (machine.Text().CursorVisible()) {
-        wait = kCursorHalfPeriod - now % kCursorHalfPeriod;
-    }
-    return std::min(wait, kBlinkHalfPeriod - now % kBlinkHalfPeriod);
-}
-
 void SdlFrontend::PresentIfDue(Machine& machine) {
     const Micros now = machine.Time().Now();
-    if (!FrameWanted(machine, now) || now < lastPresent_ + frameInterval_) {
+    if (!frames_.Due(machine, now)) {
         return;
     }
-    const CompositeOptions options{Phase(now, kBlinkHalfPeriod), Phase(now, kCursorHalfPeriod)};
+    const CompositeOptions options = FrameSchedule::PhasesAt(now);
     const TextPlane& text = machine.Text();
-    const CursorPlace cursor{text.Row(), text.Column(), text.CursorFirstLine(),
-                             text.CursorLastLine()};
-    // A blink of the text cursor and nothing else: its cell inverted again, not the whole
-    // picture made anew (the picture's making is most of an idle prompt's cost).
-    const bool cursorBlinkOnly = shownValid_ && !compositionChanged_ &&
-                                 composition_.characters.empty() &&
-                                 machine.DisplayRevision() == shownRevision_ &&
-                                 options.blinkVisible == shownBlink_ && cursor == shownCursorPlace_;
+    // A blink of the text cursor alone: its cell inverted again, and only its rows looked at
+    // for changes (a composition drawn over the cursor takes the whole picture).
     int top = 0;
     int bottom = kScreenHeight - 1;
-    if (cursorBlinkOnly) {
+    if (composition_.characters.empty() && frames_.OnlyCursorBlinks(machine, options)) {
         InvertTextCursor(text, pixels_.data());
-        top = (std::clamp(cursor.row, 1, TextPlane::kRows) - 1) * kCellHeight;
+        top = (std::clamp(text.Row(), 1, TextPlane::kRows) - 1) * kCellHeight;
         bottom = top + kCellHeight - 1;
     } else {
         Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
@@ -621,14 +547,7 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
         }
     }
     picture_->Present(pixels_, shownArea_, top, bottom);
-    shownCursorPlace_ = cursor;
-
-    shownValid_ = true;
-    compositionChanged_ = false;
-    shownRevision_ = machine.DisplayRevision();
-    shownBlink_ = options.blinkVisible;
-    shownCursor_ = options.textCursorVisible;
-    lastPresent_ = now;
+    frames_.Shown(machine, now, options);
     Trace("frame", machine.Time().Now());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/frontend/sdl/input_text.h"
+#include "platform/frontend/input_text.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,8 +9,8 @@
 
 namespace dxv {
 
-// UTF-8 text from the desktop as Shift-JIS characters, one string each (so one key each);
-// characters CP932 lacks, and bytes that are not UTF-8, are dropped.
+// UTF-8 text from the desktop or the browser as Shift-JIS characters, one string each (so one
+// key each); characters CP932 lacks, and bytes that are not UTF-8, are dropped.
 std::vector<std::string> SjisCharacters(std::string_view utf8);
 
 // What the input method is composing, as the window shows it over the picture.

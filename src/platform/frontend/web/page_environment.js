@@ -1,0 +1,5 @@
+// The page's program finds its font ROM where the build put it, beside the bundled game folder
+// (/dxv/data), which the page copies into the player's folder on the first visit.
+Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  ENV['DXV_FONT_ROM'] = '/dxv/dxv-font.rom';
+});
