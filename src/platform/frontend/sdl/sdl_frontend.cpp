@@ -110,15 +110,6 @@ private:
     WindowSettings settings_;
 
     FrameSchedule frames_;
-    // Where the text cursor stands in the picture shown.
-    struct CursorPlace {
-        int row = 0;
-        int column = 0;
-        int firstLine = 0;
-        int lastLine = 0;
-        bool operator==(const CursorPlace&) const = default;
-    };
-    CursorPlace shownCursorPlace_;
     Composition composition_;
     bool frontEndOn_ = false;
     // How long after a full-screen switch window size changes leave the scale alone.
@@ -540,18 +531,13 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
     }
     const CompositeOptions options = FrameSchedule::PhasesAt(now);
     const TextPlane& text = machine.Text();
-    const CursorPlace cursor{text.Row(), text.Column(), text.CursorFirstLine(),
-                             text.CursorLastLine()};
-    // A blink of the text cursor and nothing else: its cell inverted again, not the whole
-    // picture made anew (the picture's making is most of an idle prompt's cost).
-    const bool cursorBlinkOnly = composition_.characters.empty() &&
-                                 frames_.OnlyCursorPhaseChanged(machine, options) &&
-                                 cursor == shownCursorPlace_;
+    // A blink of the text cursor alone: its cell inverted again, and only its rows looked at
+    // for changes (a composition drawn over the cursor takes the whole picture).
     int top = 0;
     int bottom = kScreenHeight - 1;
-    if (cursorBlinkOnly) {
+    if (composition_.characters.empty() && frames_.OnlyCursorBlinks(machine, options)) {
         InvertTextCursor(text, pixels_.data());
-        top = (std::clamp(cursor.row, 1, TextPlane::kRows) - 1) * kCellHeight;
+        top = (std::clamp(text.Row(), 1, TextPlane::kRows) - 1) * kCellHeight;
         bottom = top + kCellHeight - 1;
     } else {
         Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
@@ -561,7 +547,6 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
         }
     }
     picture_->Present(pixels_, shownArea_, top, bottom);
-    shownCursorPlace_ = cursor;
     frames_.Shown(machine, now, options);
     Trace("frame", machine.Time().Now());
 }
