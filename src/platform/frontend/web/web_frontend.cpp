@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/frontend/frame_schedule.h"
@@ -16,6 +18,7 @@
 #include "platform/render/composite.h"
 #include "platform/render/font_rom.h"
 #include "platform/sound/mixer.h"
+#include "platform/text/text_dump.h"
 
 namespace dxv {
 
@@ -67,6 +70,11 @@ private:
     void ServiceTouch(Micros now);
     Micros TouchWait(Micros now) const;
     void SyncField();
+    // The screen's text for the page, when it changed since it was last given.
+    void SyncScreenText();
+    // The speech switched as the page's switch asks; the page shown whether it is on.
+    void TakeSpeechSwitch();
+    void ShowSpeechSwitch();
     void PresentIfDue(bool force);
     // Hands the mixer what is to sound; the output runs only while something does.
     void UpdateSound();
@@ -84,6 +92,9 @@ private:
     Micros lastYield_ = 0;
 
     std::array<int, 5> field_{-1, -1, -1, -1, -1}; // where the text field is, and its mode
+    std::uint64_t textRevision_ = ~std::uint64_t{0};
+    std::string screenText_;
+    int speechShown_ = -1; // the speech switch as the page shows it, -1 not yet
 
     bool touchDown_ = false;
     bool touchMoved_ = false;
@@ -146,6 +157,11 @@ EM_BOOL WebFrontend::OnKey(int /*type*/, const EmscriptenKeyboardEvent* event, v
         return EM_FALSE; // a character: it arrives as text in the field
     case WebKey::Kind::Help:
         frontend.machine_.Keys().PressHelp();
+        break;
+    case WebKey::Kind::ToggleSpeech:
+        if (event->repeat == 0) {
+            frontend.machine_.Narration().ToggleVoice();
+        }
         break;
     case WebKey::Kind::Key:
         frontend.machine_.Keys().Press(key.code);
@@ -245,6 +261,7 @@ void WebFrontend::MoveTo(double x, double y) {
 
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncField();
+    SyncScreenText();
     UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
@@ -291,6 +308,8 @@ bool WebFrontend::Sleep(Micros timeout) {
         lastYield_ = machine_.Time().Now();
     }
     TakeText();
+    TakeSpeechSwitch();
+    ShowSpeechSwitch();
     ServiceTouch(machine_.Time().Now());
     return inputSeen_;
 }
@@ -349,6 +368,40 @@ void WebFrontend::SyncField() {
     }
     field_ = field;
     dxv_web_place_field(field[0], field[1], field[2], field[3], field[4]);
+}
+
+void WebFrontend::SyncScreenText() {
+    const TextPlane& text = machine_.Text();
+    if (text.Revision() == textRevision_) {
+        return;
+    }
+    textRevision_ = text.Revision();
+    if (std::string dump = DumpText(text); dump != screenText_) {
+        screenText_ = std::move(dump);
+        dxv_web_screen_text(screenText_.c_str());
+    }
+}
+
+void WebFrontend::TakeSpeechSwitch() {
+    const int wanted = dxv_web_take_speech_switch();
+    if (wanted < 0) {
+        return;
+    }
+    Narrator& narrator = machine_.Narration();
+    if ((wanted == 1) != narrator.VoiceOn()) {
+        narrator.ToggleVoice();
+    }
+    // The page hears the outcome even when the voice could not start.
+    speechShown_ = -1;
+    inputSeen_ = true;
+}
+
+void WebFrontend::ShowSpeechSwitch() {
+    const int on = machine_.Narration().VoiceOn() ? 1 : 0;
+    if (on != speechShown_) {
+        speechShown_ = on;
+        dxv_web_speech_switched(on);
+    }
 }
 
 void WebFrontend::UpdateSound() {
