@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "platform/commands/command_runner.h"
+#include "platform/sjis.h"
 #include "program/program.h"
 
 namespace dxv {
+
+using namespace literals;
 
 namespace {
 
@@ -115,6 +118,8 @@ void ShowMagPicture(Program& program, std::string_view folder, std::string_view 
     }
     // The player's data folder may hold blanks: the path goes to the viewer as one argument.
     program.machine.RunCommand(command + " " + QuotedArgument(path));
+    // Only the eye sees the picture: a listener is told there is one, before the question.
+    program.machine.Narration().Say("画像つきの問題"_sj);
 }
 
 } // namespace dxv

@@ -160,18 +160,22 @@ TEST_F(NarratorFixture, TheVoiceSpeaksWhileOnAndReadsTheScreenAfreshWhenSwitched
                                                "音声オフ", "正解", "音声オン"}));
 }
 
+// Standard error says why once; the key's press is answered in the other outputs each time,
+// never as a voice that came on.
 TEST_F(NarratorFixture, AVoiceThatCannotStartSaysWhyOnce) {
     narrator.SetVoiceStarter([](std::string& error) -> std::unique_ptr<SpeechSink> {
         error = "no service here";
         return nullptr;
     });
+    narrator.AddSink(std::make_unique<Recorder>(heard));
     ::testing::internal::CaptureStderr();
     narrator.SwitchVoice(true);
-    narrator.SwitchVoice(true);
+    narrator.ToggleVoice();
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "dxv: cannot speak: no service here\n");
     EXPECT_FALSE(narrator.VoiceOn());
     EXPECT_FALSE(narrator.Speaking());
+    EXPECT_EQ(heard, std::vector<std::string>{"音声は使えません"});
 }
 
 } // namespace

@@ -49,7 +49,8 @@ void Narrator::ToggleVoice() {
         return;
     }
     SwitchVoice(true);
-    Say("音声オン"_sj);
+    // A player who pressed the key hears, or reads in the transcript, whether it worked.
+    Say(voiceOn_ ? "音声オン"_sj : "音声は使えません"_sj);
 }
 
 void Narrator::Utter(const std::string& text) {
