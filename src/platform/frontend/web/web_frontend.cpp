@@ -34,6 +34,8 @@ constexpr double kTouchSlop = 12; // CSS pixels a long press may wander
 constexpr unsigned long kComposingKey = 229;
 constexpr int kTextBuffer = 1024;
 constexpr int kSampleRate = 48'000;
+// How often an idle program looks for the end of the sound it plays.
+constexpr Micros kSoundEndCheck = 250'000;
 
 // The machine in a page: the composite picture on one canvas, keys and pointer through the
 // browser's events, text and composition through a hidden text field. It sleeps until an
@@ -58,8 +60,9 @@ private:
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     void Input();
-    // The dot under a point of the canvas given in CSS pixels.
-    void MoveTo(double x, double y);
+    // Moves the pointer to the dot under a point of the canvas given in CSS pixels; true when
+    // that is another dot.
+    bool MoveTo(double x, double y);
 
     // Sleeps up to `timeout` unless input arrives first; true when it did.
     bool Sleep(Micros timeout);
@@ -164,7 +167,9 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
     const MouseButton button = event->button == 2 ? MouseButton::Right : MouseButton::Left;
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        frontend.MoveTo(event->targetX, event->targetY);
+        if (frontend.MoveTo(event->targetX, event->targetY)) {
+            frontend.Input(); // the program may follow the pointer (a list's row)
+        }
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
         frontend.MoveTo(event->targetX, event->targetY);
@@ -231,16 +236,20 @@ void WebFrontend::Input() {
     dxv_web_wake();
 }
 
-void WebFrontend::MoveTo(double x, double y) {
+bool WebFrontend::MoveTo(double x, double y) {
     double width = 0;
     double height = 0;
     if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
         width <= 0 || height <= 0) {
-        return;
+        return false;
     }
     const int dotX = std::clamp(static_cast<int>(x * kScreenWidth / width), 0, kScreenWidth - 1);
     const int dotY = std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1);
-    machine_.Mouse().MoveTo(dotX, dotY);
+    MouseDevice& mouse = machine_.Mouse();
+    const int oldX = mouse.X();
+    const int oldY = mouse.Y();
+    mouse.MoveTo(dotX, dotY);
+    return mouse.X() != oldX || mouse.Y() != oldY;
 }
 
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
@@ -248,8 +257,15 @@ void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
-    const Micros wait =
-        std::min({idle_.Next(idle && !pending), frames_.Wait(machine, now), TouchWait(now)});
+    Micros wait = idle_.Next(idle && !pending);
+    if (wait > 0) {
+        // A loop of idle reads sees nothing new until input or the machine's next change:
+        // it sleeps until then, and a still prompt wakes only for its blinking. While sound
+        // plays it also looks now and then for its end, when the output stops.
+        wait = std::max(wait, std::min(machine.NextChange() - now,
+                                       soundRunning_ ? kSoundEndCheck : kMicrosPerSecond * 3'600));
+    }
+    wait = std::min({wait, frames_.Wait(machine, now), TouchWait(now)});
     if (Sleep(wait)) {
         idle_.Reset();
     }
