@@ -6,13 +6,7 @@
 # Usage: bench/game_idle_cpu.sh [BUILD_FOLDER]   (build/ by default)
 BUILD=${1:-build}
 source "$(dirname "$0")/window_bench_common.sh"
-data=$(cd "$(dirname "$0")/../data" && pwd)
-
-game=$temp/work
-cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$game/"
-mkdir -p "$game/DATA"
-cp "$data/DATA/SAMPLE.DAT" "$game/DATA/"
-printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$game/QUIZ.SCR"
+make_game_folder
 # The title, the player, menu entry 1, the data folder and the file; then the question waits
 # (the snap is written once it does).
 printf 'key RETURN\nkey DOWN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nkey RETURN\nsnap %s\nwait 120\nkey ESC\n' \
@@ -36,7 +30,7 @@ kill "$dxv_pid" 2>/dev/null && wait "$dxv_pid" 2>/dev/null
 dxv_pid=
 
 tm() { tmux -S "$temp/tmux-socket" -f /dev/null "$@"; }
-tm new-session -d -s bench -x 100 -y 30 -c "$game" \
+tm new-session -d -s bench -x 100 -y 30 -c "$temp/work" \
     "env DXV_FRONTEND=tty DXV_INPUT='$temp/input' DXV_FONT_ROM='$rom' '$(cd "$(dirname "$dxv")" && pwd)/dxv'; exec cat"
 rm -f "$temp/question.txt"
 wait_for_file "$temp/question.txt"

@@ -6,9 +6,10 @@ scripts/build-web.sh wrote:
   idle         the CPU that the page's renderer process takes over 10 s while the program waits
                at each prompt (title, menu, lists, line input, a timed question, the ranking),
                from /proc, as a percentage of one core. The prompt is checked dot for dot against
-               the native headless program's before it is measured.
+               the native headless program's before it is measured. The live region is always
+               fed; --voice also switches the browser's voice (Web Speech) on at the start.
 
-Usage: /usr/bin/python3 bench/web_page.py size|first-frame|idle [PROMPT...]
+Usage: /usr/bin/python3 bench/web_page.py size|first-frame|idle [PROMPT...] [--voice]
            [--site build-web/site] [--build build]
        (idle takes the native dxv and its font ROM from the build folder; PROMPTs: title, menu,
        lists, "line input", "timed question", ranking)
@@ -19,12 +20,11 @@ import gzip
 import os
 import statistics
 import sys
-import tempfile
 import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
-from browser_test import FIRST_START, GAME_FILES, FIXTURE, Run, game_start  # noqa: E402
+from browser_test import FIRST_START, GAME_FILES, TIMED_FILES, Run, game_start  # noqa: E402
 from devtools import Browser, SiteServer  # noqa: E402
 
 # The time of the first picture: the first rows the program puts on the canvas.
@@ -93,15 +93,7 @@ def first_frame(site):
     )
 
 
-def timed_file(folder):
-    """A question file of one question against the countdown, beside the game's QUIZ.INI."""
-    path = os.path.join(folder, "TIMED.DAT")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write("#Q=0;M=020;R=0;S=0;A=1;T=1;K=0\n*水の化学式は？\nH2O\nCO2\nNaCl\n*\n")
-    return [os.path.join(FIXTURE, "QUIZ.INI"), path]
-
-
-def prompts(temp):
+def prompts():
     return {
         "title": [("snap", "title")],
         "menu": FIRST_START,
@@ -109,7 +101,7 @@ def prompts(temp):
         "line input": FIRST_START
         + [("text", "3"), ("key", "RETURN"), ("text", "Y"), ("snap", "name_prompt")],
         # Measured from the question's start: its countdown runs the 10 s.
-        "timed question": game_start(timed_file(temp)) + [("key", "RETURN")],
+        "timed question": game_start(TIMED_FILES) + [("key", "RETURN")],
         "ranking": FIRST_START + [("key", "DOWN")] * 4 + [("key", "RETURN"), ("snap", "ranking")],
     }
 
@@ -138,40 +130,43 @@ def renderer_time(browser):
     return ticks / os.sysconf("SC_CLK_TCK"), nanoseconds / 1e9
 
 
-def idle(site, build, only):
+def idle(site, build, only, voice):
     native = os.path.join(build, "dxv")
     rom = os.path.join(build, "dxv-font.rom")
     seconds = 10
-    with tempfile.TemporaryDirectory() as temp:
-        for prompt, steps in prompts(temp).items():
-            if only and prompt not in only:
-                continue
-            run = Run(site, native, rom, prompt.replace(" ", "_"))
-            figure = {}
+    for prompt, steps in prompts().items():
+        if only and prompt not in only:
+            continue
+        if voice:
+            steps = [("speak_switch",)] + steps
+        run = Run(site, native, rom, prompt.replace(" ", "_"))
+        figure = {}
 
-            def measure(browser):
-                time.sleep(0.5)
-                first = renderer_time(browser)
-                time.sleep(seconds)
-                last = renderer_time(browser)
-                figure["ticks"], figure["sched"] = (
-                    100 * (b - a) / seconds for a, b in zip(first, last)
-                )
-
-            try:
-                run.browse(steps, run.native_snaps(steps), measure)
-            finally:
-                run.close()
-            print(
-                f"idle at the {prompt} prompt: renderer {figure['ticks']:.2f}% of one core over "
-                f"{seconds} s (utime+stime), {figure['sched']:.3f}% (schedstat; aim: under 0.5%)"
+        def measure(browser):
+            time.sleep(0.5)
+            first = renderer_time(browser)
+            time.sleep(seconds)
+            last = renderer_time(browser)
+            figure["ticks"], figure["sched"] = (
+                100 * (b - a) / seconds for a, b in zip(first, last)
             )
+
+        try:
+            run.browse(steps, run.native_snaps(steps), measure)
+        finally:
+            run.close()
+        print(
+            f"idle at the {prompt} prompt{' with the voice on' if voice else ''}: renderer "
+            f"{figure['ticks']:.2f}% of one core over {seconds} s (utime+stime), "
+            f"{figure['sched']:.3f}% (schedstat; aim: under 0.5%)"
+        )
 
 
 def main():
     parser = argparse.ArgumentParser(description="Figures of the browser build.")
     parser.add_argument("what", choices=["size", "first-frame", "idle"])
     parser.add_argument("prompts", nargs="*", help="idle: only these prompts")
+    parser.add_argument("--voice", action="store_true", help="idle: the browser's voice on")
     parser.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     args = parser.parse_args()
@@ -180,7 +175,7 @@ def main():
     elif args.what == "first-frame":
         first_frame(args.site)
     else:
-        idle(args.site, args.build, args.prompts)
+        idle(args.site, args.build, args.prompts, args.voice)
 
 
 if __name__ == "__main__":

@@ -31,13 +31,28 @@ mkdir -p "$temp/work"
 
 # Starts dxv in the window with the arguments given, at the scale DXV_SCALE gives (1 unless
 # set); the frames it presents and the input it takes are traced to $temp/trace, what it writes
-# to standard error goes to $temp/stderr. SDL's dummy audio driver stands in for a sound card,
-# so the audio thread's share is counted as on a desktop.
+# to standard error goes to $temp/stderr, and the moment it was started (on the monotonic clock
+# of the trace, in microseconds) to $temp/started. SDL's dummy audio driver stands in for a
+# sound card, so the audio thread's share is counted as on a desktop; BENCH_AUDIODRIVER names
+# another (empty: SDL's own choice).
 start_dxv() {
     (cd "$temp/work" && exec env DXV_INPUT="${DXV_INPUT:-}" DXV_FRONTEND=sdl DXV_SCALE="${DXV_SCALE:-1}" DXV_FONT_ROM="$rom" \
-        DXV_TRACE_FRAMES="$temp/trace" XDG_CONFIG_HOME="$temp/config" SDL_AUDIODRIVER=dummy \
-        "$dxv" "$@" 2>"$temp/stderr") &
+        DXV_TRACE_FRAMES="$temp/trace" XDG_CONFIG_HOME="$temp/config" \
+        SDL_AUDIODRIVER="${BENCH_AUDIODRIVER-dummy}" \
+        perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC -e \
+        'open(my $f, ">", shift) or die; printf $f "%d\n", clock_gettime(CLOCK_MONOTONIC) * 1e6;
+         close $f; exec @ARGV or die' "$temp/started" "$dxv" "$@" 2>"$temp/stderr") &
     dxv_pid=$!
+}
+
+# Gives the game's folder the shipped settings, the sample questions and a player, Taro.
+make_game_folder() {
+    local data
+    data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
+    cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$temp/work/"
+    mkdir -p "$temp/work/DATA"
+    cp "$data/DATA/SAMPLE.DAT" "$temp/work/DATA/"
+    printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$temp/work/QUIZ.SCR"
 }
 
 # Waits up to a minute for a file to appear (a snap the input script takes at a prompt).

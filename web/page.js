@@ -1,6 +1,7 @@
 // The page around the program: the game folder's storage, the player's own files, export,
-// reset, "play again" after the program's end, and the offline cache. The program itself
-// sizes the canvas and keeps the keyboard's focus.
+// reset, "play again" after the program's end, the speech switch, and the offline cache. The
+// program itself sizes the canvas, keeps the keyboard's focus, and fills the live region and
+// the screen's text for a screen reader.
 import { addFiles, filesOfDrop } from './added_files.js';
 import { exportFolder } from './export_zip.js';
 import { GameFolder } from './game_folder.js';
@@ -11,13 +12,14 @@ const japanese = (navigator.language || '').toLowerCase().startsWith('ja');
 const text = japanese
     ? {
           help:
-              'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11 か Shift+F1　' +
+              'カーソルキー・RETURN・ESC・BS・F1〜F10　HELP は F11 か Shift+F1　F12 で読み上げ　' +
               '音は最初のキーかクリックで鳴り始めます',
           buttons: {
               add: 'ファイルを追加',
               export: 'ZIPで保存',
               reset: 'リセット',
               'play-again': 'もう一度遊ぶ',
+              'speak-label': '読み上げる (F12)',
           },
           added: (n) => `${n} 個のファイルを追加しました`,
           skipped: (names) => `追加しなかったファイル: ${names.join(', ')}`,
@@ -33,7 +35,7 @@ const text = japanese
     : {
           help:
               'Cursor keys, RETURN, ESC, BS, F1–F10 · HELP is F11 or Shift+F1 · ' +
-              'sound starts at the first key or click',
+              'F12 speaks aloud · sound starts at the first key or click',
           added: (n) => `${n} file${n === 1 ? '' : 's'} added`,
           skipped: (names) => `Not added: ${names.join(', ')}`,
           exported: (n) => `${n} file${n === 1 ? '' : 's'} put into the ZIP`,
@@ -49,6 +51,25 @@ const text = japanese
 const canvas = document.getElementById('canvas');
 const status = document.getElementById('status');
 const playAgain = document.getElementById('play-again');
+const speak = document.getElementById('speak');
+// The voice stays as the player left it, from one visit to the next, where the browser keeps it.
+const kSpeechKey = 'dxv-speech';
+
+function speechLeftOn() {
+    try {
+        return localStorage.getItem(kSpeechKey) === '1';
+    } catch {
+        return false;
+    }
+}
+
+function keepSpeech(on) {
+    try {
+        localStorage.setItem(kSpeechKey, on ? '1' : '0');
+    } catch {
+        // Not kept: the switch still works for this visit.
+    }
+}
 
 function say(message) {
     status.textContent = message;
@@ -113,6 +134,15 @@ function setUpPage() {
     });
     onButton('play-again', () => location.reload());
 
+    if (!('speechSynthesis' in window)) {
+        document.getElementById('speech-switch').hidden = true;
+    }
+    speak.checked = speechLeftOn();
+    speak.addEventListener('change', () => {
+        speak.blur();
+        window.Module.dxvSwitchSpeech(speak.checked);
+    });
+
     const hint = document.getElementById('drop-hint');
     hint.textContent = text.drop;
     let depth = 0; // dragenter and dragleave come for every element crossed
@@ -153,9 +183,17 @@ function startProgram() {
         dxvFilesSaved: () => {
             folder.save();
         },
+        dxvEnvironment: speak.checked ? { DXV_SPEECH: '1' } : {},
+        // The switch works once the program can hear it.
+        dxvSpeechSwitched: (on) => {
+            speak.checked = on;
+            speak.disabled = false;
+            keepSpeech(on);
+        },
         dxvProgramEnded: (exitStatus) => {
             say(text.ended(exitStatus));
             playAgain.hidden = false;
+            speak.disabled = true;
         },
     };
     const script = document.createElement('script');

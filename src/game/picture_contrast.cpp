@@ -10,28 +10,36 @@ namespace dxv {
 
 namespace {
 
+// Marks a text's name for the tools' message catalogue: they print it in the user's language.
+constexpr std::string_view Translatable(std::string_view name) {
+    return name;
+}
+
 // Text colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white.
-// Graphics colours as the status panel, the question box and the choice box are filled.
+// Graphics colours as the status panel, the question box and the choice box are filled. A text
+// shown on several backgrounds has a pair for each, under one name.
 constexpr ScreenText kTexts[] = {
-    {"the title bar", 6, 1},
-    {"the title bar's counters", 0, 7},
-    {"the star gauge", 4, 6},
-    {"the star gauge", 0, 6},
-    {"the file name in the title line and the hint", 7, 13},
-    {"the version in the title line and the typed-answer prompt", 6, 15},
-    {"the player box", 6, 9},
-    {"the ranking box", 7, 2},
-    {"the time and score labels", 3, 11},
-    {"the time and score labels", 6, 11},
-    {"the question", 7, 8},
-    {"the choices, the typed answer and the seconds left", 7, 0},
-    {"the choice numbers, the typed-answer prompt and the score", 6, 0},
-    {"a right answer's highlight", 2, 0},
-    {"a wrong answer's highlight", 5, 0},
-    {"the correct typed answer", 3, 0},
+    {Translatable("the title bar"), 6, 1},
+    {Translatable("the title bar's counters"), 0, 7},
+    {Translatable("the star gauge"), 4, 6},
+    {Translatable("the star gauge"), 0, 6},
+    {Translatable("the file name in the title line and the hint"), 7, 13},
+    {Translatable("the version in the title line"), 6, 15},
+    {Translatable("the typed-answer prompt"), 6, 15},
+    {Translatable("the player box"), 6, 9},
+    {Translatable("the ranking box"), 7, 2},
+    {Translatable("the time and score labels"), 3, 11},
+    {Translatable("the time and score labels"), 6, 11},
+    {Translatable("the question"), 7, 8},
+    {Translatable("the choices, the typed answer and the seconds left"), 7, 0},
+    {Translatable("the choice numbers and the score"), 6, 0},
+    {Translatable("the typed-answer prompt"), 6, 0},
+    {Translatable("a right answer's highlight"), 2, 0},
+    {Translatable("a wrong answer's highlight"), 5, 0},
+    {Translatable("the correct typed answer"), 3, 0},
     // A typed answer's prompt and correct answer run past a narrow prompt box.
-    {"the typed-answer prompt", 6, 8},
-    {"the correct typed answer", 3, 15},
+    {Translatable("the typed-answer prompt"), 6, 8},
+    {Translatable("the correct typed answer"), 3, 15},
 };
 
 // An allowance for rounding: a pair exactly as the game has it is never worse.
@@ -63,7 +71,7 @@ double ContrastRatio(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
+std::vector<std::string_view> HardToReadTextNames(const std::array<std::uint16_t, 16>& palette) {
     const std::array<std::uint16_t, 16> screen = Palette::Default();
     std::vector<std::string_view> names;
     for (const ScreenText& text : kTexts) {
@@ -73,8 +81,12 @@ std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
             names.push_back(text.name);
         }
     }
+    return names;
+}
+
+std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
     std::string list;
-    for (const std::string_view name : names) {
+    for (const std::string_view name : HardToReadTextNames(palette)) {
         list += (list.empty() ? "" : "; ") + std::string(name);
     }
     return list;

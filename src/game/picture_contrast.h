@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/composite.h"
 
@@ -28,10 +29,13 @@ double ContrastRatio(Rgb a, Rgb b);
 // Texts under this contrast are hard to read.
 inline constexpr double kReadableContrast = 3.0;
 
-// The texts of PictureScreenTexts that `palette` makes hard to read: under kReadableContrast
-// and lower than the game's own colours give them (the game itself sets some texts on
-// colours close to theirs). Their names in the table's order, each once, joined by "; ";
-// empty when every text stays readable.
+// The names of the texts of PictureScreenTexts that `palette` makes hard to read: under
+// kReadableContrast and lower than the game's own colours give them (the game itself sets some
+// texts on colours close to theirs). In the table's order, each once; empty when every text
+// stays readable.
+std::vector<std::string_view> HardToReadTextNames(const std::array<std::uint16_t, 16>& palette);
+
+// Those names joined by "; ".
 std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette);
 
 } // namespace dxv

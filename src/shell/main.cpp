@@ -21,6 +21,7 @@
 #endif
 #if DXV_WITH_WEB
 #include "platform/frontend/web/web_frontend.h"
+#include "platform/speech/web/page_speech.h"
 #endif
 #if DXV_BUILT_IN_COMMANDS
 #include "built_in_commands/built_in_commands.h"
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     }
 #if DXV_WITH_SPEECH
     SetUpNarration(machine, *frontend, StartSpeechDispatcher);
+#elif DXV_WITH_WEB
+    // The page's screen reader hears every utterance; the browser's voice speaks on request.
+    machine.Narration().AddSink(MakeLiveRegion());
+    SetUpNarration(machine, *frontend, StartWebSpeech);
 #else
     SetUpNarration(machine, *frontend, {});
 #endif

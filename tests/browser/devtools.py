@@ -278,6 +278,7 @@ KEYS = {
     "LEFT": ("ArrowLeft", "ArrowLeft", 37, ""),
     "RIGHT": ("ArrowRight", "ArrowRight", 39, ""),
     "F11": ("F11", "F11", 122, ""),
+    "F12": ("F12", "F12", 123, ""),
 }
 
 

@@ -26,6 +26,31 @@ if grep -rlaF -e "$build" -e "$source" "$prefix"; then
     fail "the files above name the build or source tree"
 fi
 
+# The Japanese man pages and messages are installed, and the installed tools, the importer
+# beside the game and dxv-play find the messages from wherever the tree was moved.
+for page in man1/dxv-check.1 man1/dxv-csv.1 man1/dxv-makemag.1 man6/dxv.6 man6/dxv-play.6; do
+    grep -q '^\.SH 名前' "$prefix/share/man/ja/$page" || fail "share/man/ja/$page is not Japanese"
+done
+[ -f "$prefix/share/locale/ja/LC_MESSAGES/dxv.mo" ] || fail "the Japanese messages are not installed"
+said() { # said LANG PROGRAM ARGUMENT...: what the installed program writes, in that locale
+    local lang=$1 program=$2
+    shift 2
+    env -i PATH=/usr/bin:/bin LANG="$lang" "$prefix/$program" "$@" 2>&1 || true
+}
+for expected in "C.UTF-8|bin/dxv-check|dxv-check: unknown option --bogus" \
+    "ja_JP.UTF-8|bin/dxv-check|dxv-check: --bogus というオプションはありません" \
+    "ja_JP.UTF-8|bin/dxv-play|使い方: dxv-play [-L | -U]" \
+    "ja_JP.UTF-8|lib/dxv/dxv-import|使い方: dxv-import"; do
+    IFS='|' read -r lang program text <<<"$expected"
+    said "$lang" "$program" --bogus | grep -qF "$text" ||
+        fail "$program under $lang does not say \"$text\": $(said "$lang" "$program" --bogus)"
+done
+# Where the gettext command is missing (a minimal system), dxv-play speaks English.
+mkdir "$temp/bare"
+for command in sh dirname readlink; do ln -s "$(command -v "$command")" "$temp/bare/"; done
+bare=$(env -i PATH="$temp/bare" LANG=ja_JP.UTF-8 "$prefix/bin/dxv-play" --bogus 2>&1 || true)
+grep -qF "usage: dxv-play" <<<"$bare" || fail "dxv-play without gettext does not speak English: $bare"
+
 play() { # play INPUT SCREEN [DXV-PLAY ARGUMENT...]
     local input=$1 screen=$2
     shift 2

@@ -19,7 +19,9 @@ for entry in "./usr/bin/dxv -> ../lib/dxv/dxv" ./usr/bin/dxv-play ./usr/bin/dxv-
     ./usr/lib/dxv/magview ./usr/lib/dxv/BGM ./usr/lib/dxv/STOP ./usr/lib/dxv/LEVEL3 \
     ./usr/share/dxv/QUIZ.INI ./usr/share/dxv/SLOT.GRA ./usr/share/dxv/MUSIC/BGM.MML \
     ./usr/share/applications/dxv.desktop ./usr/share/icons/hicolor/48x48/apps/dxv.png \
-    ./usr/share/man/man6/dxv.6 ./usr/share/man/man6/dxv-play.6 ./usr/share/doc/dxv/LICENSE; do
+    ./usr/share/man/man6/dxv.6 ./usr/share/man/man6/dxv-play.6 ./usr/share/doc/dxv/LICENSE \
+    ./usr/share/man/ja/man1/dxv-check.1 ./usr/share/man/ja/man6/dxv-play.6 \
+    ./usr/share/locale/ja/LC_MESSAGES/dxv.mo; do
     grep -qxF "$entry" <(sed 's/ *$//' "$temp/contents") || fail "the package lacks $entry"
 done
 
@@ -31,6 +33,7 @@ if grep -q xfonts <<<"$depends"; then
     fail "the fonts are needed only to build: $depends"
 fi
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in games"
+[ "$(dpkg-deb -f "$deb" Recommends)" = gettext-base ] || fail "the package does not recommend gettext-base"
 
 dpkg-deb -x "$deb" "$temp/root"
 grep -qx "Exec=dxv-play" "$temp/root/usr/share/applications/dxv.desktop" ||

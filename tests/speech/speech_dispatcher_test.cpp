@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -104,6 +110,104 @@ TEST_F(PrivateSpeechDispatcher, TheVoiceQueuesWhatTheNarratorSaysAndReportsItsEn
     })) << LogOf(temp_.Path());
     // The countdown waits for this: the last utterance has been spoken.
     EXPECT_TRUE(Within(30, [&] { return !narrator.Speaking(); }));
+}
+
+// A service on the socket that takes the connection and answers every command as done, or
+// none, until the first message to speak; from then on it reads and never answers, as a
+// speech-dispatcher whose sound output failed can do.
+class SilentService {
+public:
+    SilentService(const fs::path& socket, bool answersTheOpening) : answers_(answersTheOpening) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(listener_, 4), 0);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentService() {
+        done_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+
+private:
+    void Serve() {
+        int client = -1;
+        std::string line;
+        while (!done_) {
+            pollfd waiting{client >= 0 ? client : listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) {
+                continue;
+            }
+            if (client < 0) {
+                client = ::accept(listener_, nullptr, nullptr);
+                continue;
+            }
+            char byte = 0;
+            if (::read(client, &byte, 1) != 1) {
+                break;
+            }
+            line += byte;
+            if (byte == '\n') {
+                answers_ = answers_ && !line.starts_with("SPEAK");
+                if (answers_) {
+                    const std::string done = "200 OK\r\n";
+                    EXPECT_EQ(::write(client, done.data(), done.size()),
+                              static_cast<ssize_t>(done.size()));
+                }
+                line.clear();
+            }
+        }
+        if (client >= 0) {
+            ::close(client);
+        }
+    }
+
+    int listener_ = -1;
+    bool answers_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// However the service stops answering, the game goes on: it waits a few seconds for the
+// connection at most, never for a message, and ends at once.
+TEST(SpeechDispatcherSilent, NeverHoldsTheGame) {
+    struct Case {
+        const char* name;
+        bool answersTheOpening;
+    };
+    const Case cases[] = {{"silent from the connection", false},
+                          {"silent from the first message", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path socket = fs::path(folder.Path()) / "speechd.sock";
+        SilentService service(socket, c.answersTheOpening);
+        ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket.string()).c_str(), 1);
+        ::setenv("SPEECHD_CMD", (folder.Path() + "/no-such-daemon").c_str(), 1);
+        const auto start = Clock::now();
+        std::string error;
+        std::unique_ptr<SpeechSink> voice = StartSpeechDispatcher(error);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+        if (!c.answersTheOpening) {
+            EXPECT_EQ(voice, nullptr);
+            EXPECT_EQ(error, "speech-dispatcher does not answer");
+        } else {
+            ASSERT_NE(voice, nullptr) << error;
+            const auto saying = Clock::now();
+            voice->Say("日本でいちばん長い川は？", false);
+            voice->Say("正解", true);
+            EXPECT_TRUE(voice->Speaking());
+            voice.reset();
+            EXPECT_LT(Clock::now() - saying, std::chrono::seconds(3));
+        }
+        ::unsetenv("SPEECHD_ADDRESS");
+        ::unsetenv("SPEECHD_CMD");
+    }
 }
 
 TEST(SpeechDispatcherAbsent, SaysWhyItCannotSpeak) {

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <utility>
+
 extern char** environ;
 
 namespace dxv::test {
@@ -19,7 +21,28 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// `env` without the settings that choose the messages' language.
+std::vector<std::string> WithoutLanguage(std::vector<std::string> env) {
+    std::erase_if(env, [](const std::string& entry) {
+        return entry.starts_with("LANG=") || entry.starts_with("LANGUAGE=") ||
+               entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=");
+    });
+    return env;
+}
+
 } // namespace
+
+std::vector<std::string> InEnglish(std::vector<std::string> env) {
+    env = WithoutLanguage(std::move(env));
+    env.emplace_back("LC_ALL=C.UTF-8");
+    return env;
+}
+
+std::vector<std::string> InLanguage(std::vector<std::string> env, const std::string& lang) {
+    env = WithoutLanguage(std::move(env));
+    env.push_back("LANG=" + lang);
+    return env;
+}
 
 std::vector<std::string> InheritedEnvironment(const std::string& dropPrefix) {
     std::vector<std::string> env;

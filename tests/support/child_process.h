@@ -10,6 +10,13 @@ namespace dxv::test {
 // (so settings meant for one run cannot leak into another).
 std::vector<std::string> InheritedEnvironment(const std::string& dropPrefix);
 
+// `env` for a tool whose messages are matched: LC_ALL=C.UTF-8 and no LANGUAGE, so it speaks
+// English whatever the user's language.
+std::vector<std::string> InEnglish(std::vector<std::string> env);
+
+// `env` with LANG=`lang` alone choosing the language: no LC_ALL, LC_MESSAGES or LANGUAGE.
+std::vector<std::string> InLanguage(std::vector<std::string> env, const std::string& lang);
+
 // How a child starts: its folder ("" for ours), where its standard output and its standard
 // error go (-1 for ours), and whether its standard error is thrown away instead. Standard
 // input is always /dev/null.

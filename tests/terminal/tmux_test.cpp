@@ -624,13 +624,16 @@ TEST_F(TmuxTest, AClickChoosesTheAnswerOnTheRowClickedWhereverTheLastClickWas) {
 }
 
 // A menu entry is chosen by a click on its row after the previous click elsewhere and the
-// moves given; the menu's list places the pointer on its first entry, which holds only until
-// the terminal's next report.
+// moves given, wherever the underline is: the menu's list places the pointer on its first
+// entry and the cursor keys move it with the underline, but the terminal's mouse stays where
+// the player left it, and the click counts there.
 TEST_F(TmuxTest, AClickChoosesTheMenuEntryOnTheRowClickedWhereverTheLastClickWas) {
     struct Case {
         const char* name;
         int lastClick;                  // the screen row of the previous click
-        std::vector<int> moves;         // screen rows the mouse passes on its way
+        std::vector<int> moves;         // screen rows the mouse passes, ending at the entry
+        std::vector<std::string> keys;  // cursor keys pressed before the click
+        int underlined;                 // the entry underlined at the click
         int entry;                      // the entry clicked (menu rows 8 … 15)
         std::string shows;              // what it opens
         std::vector<std::string> leave; // the keys back to the menu
@@ -638,14 +641,34 @@ TEST_F(TmuxTest, AClickChoosesTheMenuEntryOnTheRowClickedWhereverTheLastClickWas
     const Case cases[] = {
         {"last click on the title's row 20, up onto entry 3",
          20,
+         {10},
          {},
+         3,
          3,
          "ﾌﾟﾚｲﾔｰを選択して下さい",
          {"Escape"}},
-        {"last click on entry 3, down onto entry 5", 10, {}, 5, "今までの記録", {"Enter"}},
+        {"the mouse resting on entry 3 since the last click, the menu's pointer on entry 1",
+         10,
+         {},
+         {},
+         1,
+         3,
+         "ﾌﾟﾚｲﾔｰを選択して下さい",
+         {"Escape"}},
+        {"last click on entry 3, down onto entry 5", 10, {12}, {}, 5, 5, "今までの記録", {"Enter"}},
+        {"the mouse resting on entry 5, the underline moved by the keys onto entry 3",
+         12,
+         {},
+         {"Down", "Down"},
+         3,
+         5,
+         "今までの記録",
+         {"Enter"}},
         {"last click on entry 5, down past the list and back up onto entry 8",
          12,
-         {20},
+         {20, 15},
+         {},
+         8,
          8,
          "また、遊んでネ",
          {}},
@@ -657,23 +680,29 @@ TEST_F(TmuxTest, AClickChoosesTheMenuEntryOnTheRowClickedWhereverTheLastClickWas
     ASSERT_TRUE(tmux.WaitForText(kPressAnyKey)) << tmux.Capture();
     int lastClick = cases[0].lastClick;
     tmux.SendKeys({"-l", ClickAt(kPointColumn, lastClick)}); // ends the title
+    const auto underlines = [&](int entry) {
+        return tmux.WaitFor([&](const std::string&) {
+            return PaneLineOfRow(tmux.CaptureStyled(), 7 + entry).find("\x1b[4m") !=
+                   std::string::npos;
+        });
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.lastClick, lastClick);
         ASSERT_TRUE(tmux.WaitForText("初期メニュー")) << tmux.Capture();
+        ASSERT_TRUE(underlines(1)) << "the menu did not start on its first entry";
         std::this_thread::sleep_for(300ms); // the list's pointer is placed
-        const int row = 7 + c.entry;
         for (const int passed : c.moves) {
             tmux.SendKeys({"-l", MotionAt(kPointColumn, passed)});
             std::this_thread::sleep_for(200ms);
         }
-        // The click once the cursor (an underline) has followed the mouse, as the player
-        // sees it.
-        tmux.SendKeys({"-l", MotionAt(kPointColumn, row)});
-        ASSERT_TRUE(tmux.WaitFor([&](const std::string&) {
-            return PaneLineOfRow(tmux.CaptureStyled(), row).find("\x1b[4m") != std::string::npos;
-        })) << "the cursor did not come to entry "
-            << c.entry;
+        for (const std::string& key : c.keys) {
+            tmux.SendKeys({key});
+        }
+        // The click once the cursor shows where the player sees it.
+        ASSERT_TRUE(underlines(c.underlined))
+            << "the cursor did not come to entry " << c.underlined;
+        const int row = 7 + c.entry;
         tmux.SendKeys({"-l", ClickAt(kPointColumn, row)});
         lastClick = row;
         ASSERT_TRUE(tmux.WaitForText(c.shows)) << tmux.Capture();

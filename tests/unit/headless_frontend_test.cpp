@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../support/file_tree.h"
 #include "../support/headless_program.h"
 #include "../support/temp_folder.h"
 #include "platform/error.h"
+#include "platform/files/host_file.h"
 #include "ui/windows.h"
 
 namespace dxv {
@@ -106,6 +108,28 @@ TEST_F(HeadlessFrontendTest, UnwritableScreenOrSnapEndsWithStatusTwo) {
     test::HeadlessProgram screenRun(folder.Path(), "", options);
     std::filesystem::remove(missing);
     EXPECT_EQ(screenRun.GetMachine().Shutdown(0), 2);
+}
+
+// The input script is read under the game's whole-file bound: a script at the bound is taken,
+// one byte more or a device that never ends is refused with a message that names the bound.
+TEST_F(HeadlessFrontendTest, InputScriptPastTheReadBoundIsRefused) {
+    const std::string script = Out("long.txt").string();
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << '#' << std::string(kWholeFileLimit - 2, '-') << '\n';
+    }
+    Machine machine(MakeRealClock(), DosPaths(folder.Path()));
+    HeadlessOptions options;
+    std::string error;
+    options.script.inputPath = script;
+    EXPECT_NE(HeadlessFrontend::Start(machine, options, error), nullptr) << error;
+    std::ofstream(script, std::ios::binary | std::ios::app) << '\n';
+    for (const std::string& path : {script, std::string("/dev/zero")}) {
+        error.clear();
+        options.script.inputPath = path;
+        ASSERT_EQ(HeadlessFrontend::Start(machine, options, error), nullptr) << path;
+        EXPECT_NE(error.find(path + " is larger than 64 MiB"), std::string::npos) << error;
+    }
 }
 
 // A click the program never reads does not hold the run once the script is used up.

@@ -44,7 +44,7 @@ protected:
     int RunTool(std::vector<std::string> argv, std::vector<std::string> env = {},
                 std::string* errors = nullptr) {
         argv[0] = kTools + "/" + argv[0];
-        std::vector<std::string> all = test::InheritedEnvironment("DXV_");
+        std::vector<std::string> all = test::InEnglish(test::InheritedEnvironment("DXV_"));
         all.insert(all.end(), env.begin(), env.end());
         test::ChildOptions options;
         options.folder = dir_.Path();

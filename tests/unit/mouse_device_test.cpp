@@ -150,6 +150,47 @@ TEST(MouseDevice, PointerReportedByItsPlaceIsThereHeldInsideTheRange) {
     EXPECT_EQ(mouse.Y(), 240);
 }
 
+// A press reported by its place is a click where the player's pointer is: at a place the
+// program has not seen the pointer at, the first read sees the pointer there with the button
+// up and the next one the click, as after a move and then a click.
+TEST(MouseDevice, PressAtAPlaceTheProgramHasNotSeenIsReadAfterThePointer) {
+    struct Case {
+        const char* name;
+        bool placedAfterTheRead; // the program put its pointer at (168, 160) after reading it
+        int motionY;             // a report of the place with no button before the press, or -1
+        int pressY;
+        bool readFirst; // the first read after the press sees the button down
+    };
+    const Case cases[] = {
+        {"where the program read it last", false, -1, 200, true},
+        {"where a placement put it after the read", true, -1, 160, true},
+        {"where it rested while the program placed its own elsewhere", true, -1, 200, false},
+        {"on a row reached in the same moment", false, 232, 232, false},
+        {"another row than the last read's", false, -1, 232, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseDevice mouse(true);
+        mouse.MoveTo(168, 200);
+        mouse.Read(0);
+        if (c.placedAfterTheRead) {
+            mouse.SetPosition(168, 160);
+        }
+        if (c.motionY >= 0) {
+            mouse.MoveTo(168, c.motionY);
+        }
+        mouse.PressAt(168, c.pressY, MouseButton::Left, 10 * kMs);
+        mouse.Release(MouseButton::Left);
+        EXPECT_TRUE(mouse.ClickPending());
+        const MouseReading first = mouse.Read(20 * kMs);
+        EXPECT_EQ(first.y, c.pressY);
+        EXPECT_EQ(first.left, c.readFirst);
+        const MouseReading second = mouse.Read(30 * kMs);
+        EXPECT_EQ(second.left, !c.readFirst) << "the click is read once";
+        EXPECT_FALSE(mouse.Read(40 * kMs).left);
+    }
+}
+
 TEST(MouseDevice, ProgramPlacementsAreCounted) {
     MouseDevice mouse(true);
     const std::uint64_t before = mouse.Placements();

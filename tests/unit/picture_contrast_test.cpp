@@ -143,23 +143,29 @@ TEST(PictureContrastTest, RatiosAndWhatAPaletteHides) {
     const std::array<std::uint16_t, 16> screen = Palette::Default();
     EXPECT_EQ(HardToReadTexts(screen), "");
     struct Case {
-        int entry;
-        int colour;
-        const char* named; // "" for none
+        std::vector<std::pair<int, int>> entries; // palette entry, colour
+        const char* named;                        // "" for none
     };
     const Case cases[] = {
-        {8, 0xEEE, "the question; the typed-answer prompt"}, // white on near white
-        {8, 0x333, ""},                                      // darker still reads better
-        {2, 0x0F0, ""},                                      // the ranking box as the game has it
-        {2, 0x8F8, "the ranking box"},                       // paler than the game's own
-        {1, 0xFF0, "the title bar"},                         // yellow on yellow
-        {6, 0xF00, "the star gauge"},                        // red stars on red, once for two pairs
-        {13, 0xDDD, "the file name in the title line and the hint"},
+        {{{8, 0xEEE}}, "the question; the typed-answer prompt"}, // white on near white
+        {{{8, 0x333}}, ""},                                      // darker still reads better
+        {{{2, 0x0F0}}, ""},                // the ranking box as the game has it
+        {{{2, 0x8F8}}, "the ranking box"}, // paler than the game's own
+        {{{1, 0xFF0}}, "the title bar"},   // yellow on yellow
+        {{{6, 0xF00}}, "the star gauge"},  // red stars on red, once for two pairs
+        {{{13, 0xDDD}}, "the file name in the title line and the hint"},
+        // The prompt hidden on the two boxes it runs over is named once.
+        {{{8, 0xFF0}, {15, 0xFF0}},
+         "the version in the title line; the typed-answer prompt; the question; the correct "
+         "typed answer"},
     };
     for (const Case& c : cases) {
         std::array<std::uint16_t, 16> palette = screen;
-        palette[static_cast<std::size_t>(c.entry)] = static_cast<std::uint16_t>(c.colour);
-        EXPECT_EQ(HardToReadTexts(palette), c.named) << c.entry << " = " << std::hex << c.colour;
+        for (const auto& [entry, colour] : c.entries) {
+            palette[static_cast<std::size_t>(entry)] = static_cast<std::uint16_t>(colour);
+        }
+        EXPECT_EQ(HardToReadTexts(palette), c.named)
+            << c.entries.front().first << " = " << std::hex << c.entries.front().second;
     }
     std::array<std::uint16_t, 16> white{};
     white.fill(0xFFF);

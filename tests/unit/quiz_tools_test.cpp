@@ -256,8 +256,8 @@ protected:
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> argv{(fs::path(DXV_TEST_TOOLS_DIR) / args[0]).string()};
         argv.insert(argv.end(), args.begin() + 1, args.end());
-        const pid_t pid =
-            test::StartChild(argv, test::InheritedEnvironment("DXV_"), {folder.Path(), fd, true});
+        const pid_t pid = test::StartChild(
+            argv, test::InEnglish(test::InheritedEnvironment("DXV_")), {folder.Path(), fd, true});
         ::close(fd);
         const int status = test::WaitChild(pid);
         output = test::ReadFile(out);
@@ -314,6 +314,22 @@ TEST_F(QuizToolsTest, CsvGoesBothWaysAndRefusesWhatTheCheckerRejects) {
     EXPECT_EQ(Run({"dxv-csv", "TWIN.DAT", "twin.csv"}, output), 1);
     EXPECT_EQ(output.rfind("TWIN.DAT:2: error: ", 0), 0u) << output;
     EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "twin.csv"));
+}
+
+// A picture not yet beside the file converted is a warning, and the file is written both ways;
+// the checker still holds it an error, since the game would show nothing.
+TEST_F(QuizToolsTest, CsvWritesAFileWhosePictureIsNotThereYet) {
+    const std::string quiz = ShiftJisFile({"/山は？", "富士山", "阿蘇山", "FUJI.MAG", "*"});
+    folder.Write("PIC.DAT", quiz);
+    std::string output;
+    EXPECT_EQ(Run({"dxv-csv", "PIC.DAT", "pic.csv"}, output), 0);
+    EXPECT_EQ(output, "PIC.DAT:4: warning: no picture \"FUJI.MAG\" in the file's folder\n");
+    fs::create_directory(fs::path(folder.Path()) / "out");
+    EXPECT_EQ(Run({"dxv-csv", "pic.csv", "out/BACK.DAT"}, output), 0);
+    EXPECT_EQ(output, "pic.csv:2: warning: no picture \"FUJI.MAG\" in the file's folder\n");
+    EXPECT_EQ(test::ReadFile(fs::path(folder.Path()) / "out" / "BACK.DAT"), quiz);
+    EXPECT_EQ(Run({"dxv-check", "PIC.DAT"}, output), 1);
+    EXPECT_EQ(output, "PIC.DAT:4: error: no picture \"FUJI.MAG\" in the file's folder\n");
 }
 
 } // namespace

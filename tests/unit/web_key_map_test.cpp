@@ -35,10 +35,10 @@ TEST(WebKeyMap, GivesTheProgramsCode) {
         {"F11", false, {Kind::Help, {}}},
         {"Help", false, {Kind::Help, {}}},
         {"F1", true, {Kind::Help, {}}},
+        {"F12", false, {Kind::ToggleSpeech, {}}}, // the page's, not the browser's tools
         // Characters come as text; keys the old keyboard lacked are the browser's.
         {"a", false, {}},
         {" ", false, {}},
-        {"F12", false, {}},
         {"F0", false, {}},
         {"F01", false, {}},
         {"Fx", false, {}},

@@ -70,6 +70,34 @@ TEST(WindowSettingsFile, ReadsWhatItWritesAndKeepsDefaultsForBadValues) {
     EXPECT_EQ(ParseWindowSettings("scale= 3\n"), WindowSettings{});
 }
 
+// The size the player gave the window, kept whole or not at all: from the picture's own size
+// up to that of the largest scale.
+TEST(WindowSettingsFile, KeepsTheWindowSizeThePlayerGave) {
+    const WindowSettings sized{1, false, 960, 600};
+    EXPECT_EQ(FormatWindowSettings(sized), "scale=1\nsize=960x600\nfullscreen=0\n");
+    EXPECT_EQ(ParseWindowSettings(FormatWindowSettings(sized)), sized);
+    EXPECT_EQ(FormatWindowSettings(WindowSettings{}), "scale=2\nfullscreen=0\n");
+    const std::pair<const char*, std::pair<int, int>> cases[] = {
+        {"size=960x600", {960, 600}},
+        {"size=640x400", {640, 400}},
+        {"size=10240x6400", {10240, 6400}},
+        {"size=639x600", {0, 0}},
+        {"size=960x399", {0, 0}},
+        {"size=10241x600", {0, 0}},
+        {"size=960x6401", {0, 0}},
+        {"size=960x", {0, 0}},
+        {"size=x600", {0, 0}},
+        {"size=960*600", {0, 0}},
+        {"size=960x600x2", {0, 0}},
+        {"size= 960x600", {0, 0}},
+        {"size=-960x600", {0, 0}},
+    };
+    for (const auto& [line, size] : cases) {
+        const WindowSettings settings = ParseWindowSettings(std::string(line) + "\n");
+        EXPECT_EQ(std::pair(settings.width, settings.height), size) << line;
+    }
+}
+
 TEST(WindowSettingsFile, LivesInTheUsersConfigurationFolder) {
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = oldConfig != nullptr ? oldConfig : "";

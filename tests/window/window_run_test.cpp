@@ -78,6 +78,27 @@ protected:
                 "SDL_AUDIODRIVER=" + driver};
     }
 
+    // The picture the headless runner snaps as headless.png when `argv` runs `script` (empty
+    // when the run fails), with a mouse driver when `mouse`.
+    std::vector<Rgb> HeadlessPicture(const std::vector<std::string>& argv,
+                                     const std::string& script, bool mouse) {
+        temp_.Write("headless-input", script);
+        std::vector<std::string> settings{"DXV_FRONTEND=headless",
+                                          "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
+                                          "DXV_INPUT=" + (temp_ / "headless-input")};
+        if (mouse) {
+            settings.push_back("DXV_MOUSE=1");
+        }
+        std::vector<Rgb> picture;
+        int width = 0;
+        int height = 0;
+        if (RunToEnd(argv, settings, work_) != 0 ||
+            !DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height)) {
+            picture.clear();
+        }
+        return picture;
+    }
+
     TempFolder temp_;
     const std::string work_ = temp_ / "work";
 };
@@ -87,16 +108,9 @@ class WindowPicture : public WindowRun, public ::testing::WithParamInterface<int
 // The title screen, in the window at each whole scale and in the headless runner's snap.
 TEST_P(WindowPicture, IsTheHeadlessPictureScaled) {
     const int scale = GetParam();
-    temp_.Write("headless-input", "snap headless.png\nkey RETURN\n");
-    ASSERT_EQ(RunToEnd({DXV_TEST_BINARY},
-                       {"DXV_FRONTEND=headless", "DXV_MOUSE=1", "DXV_FONT_ROM=" DXV_TEST_FONT_ROM,
-                        "DXV_INPUT=" + (temp_ / "headless-input")},
-                       work_),
-              0);
-    std::vector<Rgb> picture;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(DecodePng(ReadFile(fs::path(work_) / "headless.png"), picture, width, height));
+    const std::vector<Rgb> picture =
+        HeadlessPicture({DXV_TEST_BINARY}, "snap headless.png\nkey RETURN\n", true);
+    ASSERT_FALSE(picture.empty()) << "the headless run failed";
 
     VirtualDisplay display(kScreenWidth * scale + 160, kScreenHeight * scale + 100);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -242,6 +256,117 @@ TEST_F(WindowRun, FullScreenAndBackKeepsTheScaleAndTheRowUnderThePointer) {
     EXPECT_EQ(dxv.Wait(5), 0);
     EXPECT_NE(ReadFile(temp_ / "screen.txt").find("ﾌﾟﾚｲﾔｰが選択されていません"), std::string::npos)
         << ReadFile(temp_ / "screen.txt");
+}
+
+// The window draws on its own surface and loads no OpenGL driver, which would cost tens of
+// megabytes and, as a software one, a pool of threads; a renderer asked for is used.
+TEST_F(WindowRun, DrawsWithoutOpenGlUnlessARendererIsAsked) {
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    for (const std::string renderer : {"", "software"}) {
+        const fs::path trace = temp_ / ("trace" + renderer);
+        std::vector<std::string> settings = WindowSettings(display, 1, "wait 600\n");
+        settings.push_back("DXV_TRACE_FRAMES=" + trace.string());
+        settings.push_back("SDL_RENDER_DRIVER=" + renderer);
+        ChildProcess dxv({DXV_TEST_BINARY}, settings, work_);
+        // Once the first frame is shown, whatever draws it is loaded.
+        const auto framed = [&] {
+            return fs::exists(trace) && ReadFile(trace).find("\nframe ") != std::string::npos;
+        };
+        for (int wait = 0; wait < 600 && !framed(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string maps = ReadFile("/proc/" + std::to_string(dxv.Pid()) + "/maps");
+        dxv.Signal(SIGTERM);
+        EXPECT_EQ(dxv.Wait(5), 0);
+        ASSERT_TRUE(framed()) << "the window showed nothing";
+        const std::string lines = ReadFile(trace);
+        EXPECT_EQ(lines.substr(0, lines.find('\n')),
+                  "renderer " + (renderer.empty() ? std::string("surface") : renderer));
+        if (renderer.empty()) {
+            for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium"}) {
+                EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+            }
+        }
+    }
+}
+
+// At a line input the text cursor blinks in its cell and nowhere else: each frame is the
+// headless picture (the cursor shown) or that picture with only the cursor's cell inverted.
+TEST_F(WindowRun, TheTextCursorBlinksInItsCellAlone) {
+    const std::vector<Rgb> picture =
+        HeadlessPicture({DXV_TEST_BINARY, "-L"}, "text ab\nsnap headless.png\n", false);
+    ASSERT_FALSE(picture.empty()) << "the headless run failed";
+
+    VirtualDisplay display(800, 600);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ChildProcess dxv({DXV_TEST_BINARY, "-L"},
+                     WindowSettings(display, 1, "text ab\nsnap window.png\nwait 600\n"), work_);
+    ASSERT_TRUE(WaitForFile(fs::path(work_) / "window.png", 60)) << "the prompt never came";
+    int shown = 0;
+    int hidden = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        Screenshot shot;
+        if (!TakeScreenshot(display.Name(), "DXV", shot) || shot.width != kScreenWidth ||
+            shot.height != kScreenHeight) {
+            continue;
+        }
+        int left = kScreenWidth;
+        int right = -1;
+        int top = kScreenHeight;
+        int bottom = -1;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + x;
+                if (!(shot.pixels[at] == picture[at])) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            ++shown;
+            continue;
+        }
+        ++hidden;
+        EXPECT_TRUE(right - left < 16 && bottom - top < 16 && top / 16 == bottom / 16)
+            << "the frame differs in " << left << "," << top << "-" << right << "," << bottom;
+    }
+    EXPECT_GT(shown, 0) << "the cursor was never shown";
+    EXPECT_GT(hidden, 0) << "the cursor never blinked";
+}
+
+// The window starts again at the size the player gave it, whole scale or not; the picture sits
+// in it at the largest whole scale that fits.
+TEST_F(WindowRun, StartsAgainAtTheSizeThePlayerGaveIt) {
+    VirtualDisplay display(1600, 1000);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> settings = WindowSettings(display, 1, "wait 600\n");
+    std::erase_if(settings, [](const std::string& s) { return s.starts_with("DXV_SCALE="); });
+    const auto geometry = [&] {
+        const fs::path out = temp_ / "geometry";
+        RunToEnd({"sh", "-c",
+                  "xdotool search --sync --name '^DXV$' getwindowgeometry --shell > '" +
+                      out.string() + "'"},
+                 {"DISPLAY=" + display.Name()}, "");
+        return ReadFile(out);
+    };
+    for (const char* size : {"WIDTH=1280\nHEIGHT=800\n", "WIDTH=960\nHEIGHT=600\n"}) {
+        ChildProcess dxv({DXV_TEST_BINARY}, settings, work_);
+        const std::string shown = geometry(); // once the window is there
+        EXPECT_NE(shown.find(size), std::string::npos) << shown;
+        ASSERT_EQ(RunToEnd({"xdotool", "search", "--sync", "--name", "^DXV$", "windowsize", "%1",
+                            "960", "600", "sleep", "1"},
+                           {"DISPLAY=" + display.Name()}, ""),
+                  0);
+        dxv.Signal(SIGTERM);
+        EXPECT_EQ(dxv.Wait(5), 0);
+    }
+    EXPECT_NE(ReadFile(fs::path(temp_ / "config") / "dxv" / "window.conf").find("size=960x600\n"),
+              std::string::npos);
 }
 
 // What a run started from a terminal writes there: dxv with `settings` (and PATH and HOME)

@@ -2,14 +2,18 @@
 // cut or show wrongly, one "FILE:LINE: error|warning|note: text" line each, in UTF-8.
 // dxv-check --add-spellings -o OUT FILE: writes FILE to OUT with the spellings the notes name
 // added after each typed answer's own, likeliest first, up to the third.
-// Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written.
+// Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or written
+// or the command line is wrong.
 
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "i18n/messages.h"
+#include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_file.h"
 #include "quiz/quiz_io.h"
@@ -18,20 +22,27 @@
 namespace {
 
 using namespace dxv::quiz;
+using dxv::i18n::Format;
+using dxv::i18n::Tr;
 
 constexpr std::size_t kSlotSpellings = 3;
 
-int Usage() {
-    std::cerr << "usage: dxv-check FILE...\n"
-                 "       dxv-check --add-spellings -o OUT FILE\n";
-    return kCannotRead;
+std::string_view Usage() {
+    return Tr("usage: dxv-check FILE...\n"
+              "       dxv-check --add-spellings -o OUT FILE\n"
+              "Lists what the game would reject, cut or show wrongly in each question file; with\n"
+              "--add-spellings, writes FILE to OUT with the spellings a player is likely to type\n"
+              "added.\n"
+              "Exit status: 0 nothing wrong, 1 an error was found, 2 a file could not be read or\n"
+              "written or the command line is wrong.\n");
 }
+constexpr dxv::tools::OptionSpec kOptions[] = {{"--add-spellings"}, {"-o", true}};
 
 // Checks one file; returns its exit status.
 int CheckOne(const std::string& path, File& file) {
     const auto bytes = ReadBytes(path);
     if (!bytes) {
-        std::cerr << path << ": cannot be read\n";
+        std::cerr << Format(Tr("%1: cannot be read"), {path}) << '\n';
         return kCannotRead;
     }
     file = ReadFile(*bytes);
@@ -74,11 +85,11 @@ int AddSpellings(const std::string& in, const std::string& out) {
     File file;
     const int status = CheckOne(in, file);
     if (status != kOk) {
-        std::cerr << in << ": not written: fix the errors first\n";
+        std::cerr << Format(Tr("%1: not written: fix the errors first"), {in}) << '\n';
         return status;
     }
     if (!WriteBytes(out, JoinLines(WithSpellings(file)))) {
-        std::cerr << out << ": cannot be written\n";
+        std::cerr << Format(Tr("%1: cannot be written"), {out}) << '\n';
         return kCannotRead;
     }
     return kOk;
@@ -87,18 +98,27 @@ int AddSpellings(const std::string& in, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return Usage();
+    using dxv::tools::CommandLine;
+    dxv::i18n::StartMessages();
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-check", Usage());
     }
-    if (args[0] == "--add-spellings") {
-        if (args.size() != 4 || args[1] != "-o") {
-            return Usage();
+    if (line.Has("--add-spellings")) {
+        if (!line.Has("-o") || line.operands.size() != 1) {
+            return dxv::tools::RefuseUsage(
+                "dxv-check", Tr("--add-spellings takes -o OUT and one FILE"), Usage());
         }
-        return AddSpellings(args[3], args[2]);
+        return AddSpellings(line.operands[0], line.Value("-o"));
+    }
+    if (line.Has("-o")) {
+        return dxv::tools::RefuseUsage("dxv-check", Tr("-o goes with --add-spellings"), Usage());
+    }
+    if (line.operands.empty()) {
+        return dxv::tools::RefuseUsage("dxv-check", Tr("no file given"), Usage());
     }
     int status = kOk;
-    for (const std::string& path : args) {
+    for (const std::string& path : line.operands) {
         File file;
         status = std::max(status, CheckOne(path, file));
     }

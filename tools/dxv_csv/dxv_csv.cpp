@@ -1,7 +1,8 @@
 // dxv-csv IN OUT: a question file (.DAT) to a UTF-8 CSV for spreadsheets, or a CSV (UTF-8 or
 // Shift-JIS) back to a question file, by the names' extensions. Both ways the question file is
-// checked as dxv-check checks it, and nothing is written when an error is found; a question
-// file turned into a CSV and back comes out byte for byte as it was.
+// checked as dxv-check checks it, and nothing is written when an error is found; a picture not
+// yet beside the file is only a warning. The question file written is Shift-JIS with CR LF line
+// ends, so one in that form turned into a CSV and back comes out byte for byte as it was.
 // Exit status: 0 written, 1 an error was found, 2 a file could not be read or written.
 
 #include <algorithm>
@@ -9,8 +10,11 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "i18n/messages.h"
+#include "options/command_line.h"
 #include "quiz/quiz_check.h"
 #include "quiz/quiz_csv.h"
 #include "quiz/quiz_file.h"
@@ -20,6 +24,21 @@ namespace {
 
 using namespace dxv::quiz;
 namespace fs = std::filesystem;
+using dxv::i18n::Format;
+using dxv::i18n::Tr;
+
+std::string_view Usage() {
+    return Tr("usage: dxv-csv QUIZ.DAT QUIZ.csv   a question file to a CSV for spreadsheets\n"
+              "       dxv-csv QUIZ.csv QUIZ.DAT   a CSV (UTF-8 or Shift-JIS) back to a question "
+              "file\n");
+}
+
+// The file a CSV is turned into or from: its pictures may be put beside it later.
+Location ConvertedLocation(const std::string& path) {
+    Location location = LocationOf(path);
+    location.picturesMayFollow = true;
+    return location;
+}
 
 std::string Extension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
@@ -30,7 +49,7 @@ std::string Extension(const std::string& path) {
 
 int Write(const std::string& path, const std::string& bytes) {
     if (!WriteBytes(path, bytes)) {
-        std::cerr << path << ": cannot be written\n";
+        std::cerr << Format(Tr("%1: cannot be written"), {path}) << '\n';
         return kCannotRead;
     }
     return kOk;
@@ -44,7 +63,7 @@ std::vector<std::string> LoadedLines(const File& file) {
 
 int DatToCsv(const std::string& in, const std::string& out, const std::string& bytes) {
     const File file = ReadFile(bytes);
-    const std::vector<Finding> findings = CheckFile(file, LocationOf(in));
+    const std::vector<Finding> findings = CheckFile(file, ConvertedLocation(in));
     for (const Finding& finding : findings) {
         std::cout << FormatFinding(in, finding) << '\n';
     }
@@ -59,9 +78,9 @@ int DatToCsv(const std::string& in, const std::string& out, const std::string& b
         const int index =
             static_cast<int>(differ.first - loaded.begin()) + (file.table.hasSettingsLine ? 0 : 1);
         std::cout << FormatFinding(in, {file.table.FileLine(index), Severity::Error,
-                                        "a CSV cannot give this line back as it stands (an "
-                                        "empty last answer or hint, or a character with two "
-                                        "Shift-JIS codes)"})
+                                        Tr("a CSV cannot give this line back as it stands "
+                                           "(an empty last answer or hint, or a character "
+                                           "with two Shift-JIS codes)")})
                   << '\n';
         return kFoundError;
     }
@@ -71,14 +90,14 @@ int DatToCsv(const std::string& in, const std::string& out, const std::string& b
 int CsvToDat(const std::string& in, const std::string& out, const std::string& bytes) {
     const CsvLines csv = FromCsv(bytes);
     for (const std::string& error : csv.errors) {
-        std::cout << in << ":" << error.substr(0, error.find(':'))
-                  << ": error:" << error.substr(error.find(':') + 1) << '\n';
+        std::cout << in << ":" << error.substr(0, error.find(':')) << ": " << Tr("error") << ":"
+                  << error.substr(error.find(':') + 1) << '\n';
     }
     if (!csv.errors.empty()) {
         return kFoundError;
     }
     const std::string dat = JoinLines(csv.lines);
-    const std::vector<Finding> findings = CheckFile(ReadFile(dat), LocationOf(out));
+    const std::vector<Finding> findings = CheckFile(ReadFile(dat), ConvertedLocation(out));
     for (Finding finding : findings) {
         // A finding of the written file is shown at the CSV row its line comes from.
         if (finding.line >= 1 && finding.line <= static_cast<int>(csv.rows.size())) {
@@ -95,21 +114,26 @@ int CsvToDat(const std::string& in, const std::string& out, const std::string& b
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: dxv-csv QUIZ.DAT QUIZ.csv   (or back: dxv-csv QUIZ.csv QUIZ.DAT)\n";
-        return kCannotRead;
+    using dxv::tools::CommandLine;
+    dxv::i18n::StartMessages();
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, {});
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-csv", Usage());
     }
-    const std::string in = argv[1];
-    const std::string out = argv[2];
+    if (line.operands.size() != 2) {
+        return dxv::tools::RefuseUsage("dxv-csv", Tr("give two file names"), Usage());
+    }
+    const std::string& in = line.operands[0];
+    const std::string& out = line.operands[1];
     const bool toCsv = Extension(in) == ".DAT" && Extension(out) == ".CSV";
     const bool toDat = Extension(in) == ".CSV" && Extension(out) == ".DAT";
     if (!toCsv && !toDat) {
-        std::cerr << "dxv-csv: give a .DAT and a .csv name, in either order\n";
-        return kCannotRead;
+        return dxv::tools::RefuseUsage("dxv-csv",
+                                       Tr("give a .DAT and a .csv name, in either order"), Usage());
     }
     const auto bytes = ReadBytes(in);
     if (!bytes) {
-        std::cerr << in << ": cannot be read\n";
+        std::cerr << Format(Tr("%1: cannot be read"), {in}) << '\n';
         return kCannotRead;
     }
     return toCsv ? DatToCsv(in, out, *bytes) : CsvToDat(in, out, *bytes);

@@ -9,21 +9,25 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
+#include "i18n/messages.h"
+#include "options/command_line.h"
 #include "pack/pack_import.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dxv::i18n::Format;
+using dxv::i18n::Tr;
+using dxv::i18n::TrCount;
 
-constexpr const char* kUsage = "usage: dxv-import PACK GAME-FOLDER\n"
-                               "Imports a quiz pack (.lzh, .lha, .zip or a folder) into the game "
-                               "folder as a new data folder.\n";
-
-std::string Count(std::size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+const char* Usage() {
+    return Tr("usage: dxv-import PACK GAME-FOLDER\n"
+              "Imports a quiz pack (.lzh, .lha, .zip or a folder) into the game folder as a new "
+              "data folder.\n");
 }
 
 bool AskYes(const std::string& question) {
@@ -54,45 +58,56 @@ void UseExtra(const fs::path& gameFolder, const fs::path& packFolder, const std:
     }
     if (error) {
         fs::remove(incoming, error);
-        std::cerr << "dxv-import: cannot put the pack's " << extra << " in place; yours stays\n";
+        std::cerr << "dxv-import: "
+                  << Format(Tr("cannot put the pack's %1 in place; yours stays"), {extra}) << "\n";
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << kUsage;
-        return 0;
+    dxv::i18n::StartMessages();
+    using dxv::tools::CommandLine;
+    const CommandLine line = dxv::tools::ParseCommandLine({argv + 1, argv + argc}, {});
+    if (line.outcome != CommandLine::Outcome::Run) {
+        return dxv::tools::AnswerUsage(line, "dxv-import", Usage());
     }
-    if (argc != 3 || argv[1][0] == '-') {
-        std::cerr << kUsage;
-        return 2;
+    if (line.operands.size() != 2) {
+        return dxv::tools::RefuseUsage("dxv-import", Tr("give a pack and a game folder"), Usage());
     }
-    const fs::path gameFolder = argv[2];
+    const fs::path gameFolder = line.operands[1];
     dxv::pack::ImportResult result;
     try {
-        result = dxv::pack::ImportPack(argv[1], gameFolder);
+        result = dxv::pack::ImportPack(line.operands[0], gameFolder);
     } catch (const dxv::pack::ImportError& error) {
-        std::cerr << "dxv-import: " << error.what() << "; nothing was imported\n";
+        std::cerr << "dxv-import: " << Format(Tr("%1; nothing was imported"), {error.what()})
+                  << "\n";
         return 1;
     }
     for (const std::string& skipped : result.skipped) {
-        std::cerr << "dxv-import: skipped " << skipped << "\n";
+        std::cerr << "dxv-import: " << Format(Tr("skipped %1"), {skipped}) << "\n";
     }
-    std::cout << "Imported " << Count(result.questionFiles.size(), "question file") << " and "
-              << Count(result.pictures.size(), "picture") << " into "
-              << (gameFolder / result.folder).string()
-              << "; the game lists it among its data directories.\n";
+    const std::size_t questions = result.questionFiles.size();
+    const std::size_t pictures = result.pictures.size();
+    std::cout << Format(Tr("Imported %1 and %2 into %3; the game lists it among its data "
+                           "directories."),
+                        {Format(TrCount("%1 question file", "%1 question files", questions),
+                                {std::to_string(questions)}),
+                         Format(TrCount("%1 picture", "%1 pictures", pictures),
+                                {std::to_string(pictures)}),
+                         (gameFolder / result.folder).string()})
+              << "\n";
     const fs::path packFolder = gameFolder / result.folder;
     const bool someoneThere = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     for (const std::string& extra : result.extras) {
-        if (someoneThere && AskYes("The pack has its own " + extra + ". Use it instead of yours (" +
-                                   PlaceInGameFolder(extra).string() + ")?")) {
+        if (someoneThere &&
+            AskYes(Format(Tr("The pack has its own %1. Use it instead of yours (%2)?"),
+                          {extra, PlaceInGameFolder(extra).string()}))) {
             UseExtra(gameFolder, packFolder, extra);
         } else {
-            std::cout << "The pack's own " << extra << " is kept in "
-                      << (packFolder / extra).string() << "; yours is unchanged.\n";
+            std::cout << Format(Tr("The pack's own %1 is kept in %2; yours is unchanged."),
+                                {extra, (packFolder / extra).string()})
+                      << "\n";
         }
     }
     return 0;

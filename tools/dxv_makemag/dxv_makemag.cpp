@@ -31,25 +31,32 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/picture_contrast.h"
+#include "i18n/messages.h"
 #include "mag/mag_file.h"
 #include "mag/picture_quantiser.h"
 #include "mag/picture_scaler.h"
+#include "options/command_line.h"
 #include "platform/render/png.h"
 #include "platform/sjis.h"
 
 namespace {
 
 using namespace dxv;
+using i18n::Format;
+using i18n::Tr;
 
 // The area the game clears after a picture question.
 constexpr int kAreaLeft = 415;
 constexpr int kAreaTop = 0;
 constexpr int kAreaRight = 639;
 constexpr int kAreaBottom = 250;
-constexpr const char* kArea = "(415,0)-(639,250), which is 225 x 251 dots";
+std::string Area() {
+    return Tr("(415,0)-(639,250), which is 225 x 251 dots");
+}
 
 struct Options {
     int left = 424;
@@ -65,12 +72,24 @@ struct Options {
     std::string output;
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep "
-                         "LIST|screen]] [--transparent RRGGBB] [--comment TEXT] [--user NAME] "
-                         "PICTURE.PNG PICTURE.MAG\n");
-    return 2;
+std::string_view Usage() {
+    return Tr("usage: dxv-makemag [--at X,Y] [--fit] [--own-palette [--keep LIST|screen]]\n"
+              "                   [--transparent RRGGBB] [--comment TEXT] [--user NAME]\n"
+              "                   PICTURE.PNG PICTURE.MAG\n"
+              "Turns a PNG picture into a 16-colour MAG picture for a picture question.\n"
+              "  --at X,Y              the picture's top-left dot on the screen (default 424,24)\n"
+              "  --fit                 scales a picture larger than the picture area down into it\n"
+              "  --own-palette         gives the picture 16 colours of its own, not the screen's\n"
+              "  --keep LIST|screen    with --own-palette: palette entries that keep the screen's\n"
+              "                        colours, e.g. 0,7,15; \"screen\": those beneath its texts\n"
+              "  --transparent RRGGBB  the colour transparent dots take (default AAAAAA)\n"
+              "  --comment TEXT        the comment stored in the file\n"
+              "  --user NAME           the author's name stored in the file (18 Shift-JIS bytes at "
+              "most)\n");
 }
+constexpr tools::OptionSpec kOptions[] = {
+    {"--at", true},          {"--fit"},           {"--own-palette"}, {"--keep", true},
+    {"--transparent", true}, {"--comment", true}, {"--user", true}};
 
 bool ParseNumber(const std::string& text, int& value, int base = 10) {
     if (text.empty()) {
@@ -122,44 +141,41 @@ bool ParseColour(const std::string& text, Rgb& colour) {
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == "--fit" || word == "--own-palette") {
-            (word == "--fit" ? options.fit : options.ownPalette) = true;
-            continue;
-        }
-        const bool hasValue = i + 1 < argc;
-        const std::string value = hasValue ? argv[i + 1] : "";
-        bool ok = hasValue;
-        if (word == "--at") {
-            ok = ok && ParseAt(value, options);
-        } else if (word == "--keep") {
-            ok = ok && ParseKeep(value, options);
+// False with `error` set when an option's value is wrong or the files are not two.
+bool ParseOptions(const tools::CommandLine& line, Options& options, std::string& error) {
+    for (const auto& [name, value] : line.options) {
+        bool ok = true;
+        if (name == "--fit") {
+            options.fit = true;
+        } else if (name == "--own-palette") {
+            options.ownPalette = true;
+        } else if (name == "--at") {
+            ok = ParseAt(value, options);
+        } else if (name == "--keep") {
+            ok = ParseKeep(value, options);
             options.keep = true;
-        } else if (word == "--transparent") {
-            ok = ok && ParseColour(value, options.transparent);
-        } else if (word == "--comment") {
+        } else if (name == "--transparent") {
+            ok = ParseColour(value, options.transparent);
+        } else if (name == "--comment") {
             options.comment = sjis::FromUtf8(value);
-        } else if (word == "--user") {
-            options.user = std::string(sjis::CutBytes(sjis::FromUtf8(value), 18));
-        } else if (word.starts_with("--")) {
-            return false;
         } else {
-            files.push_back(word);
-            continue;
+            options.user = std::string(sjis::CutBytes(sjis::FromUtf8(value), 18));
         }
         if (!ok) {
+            error = Format(Tr("%1 cannot take %2"), {name, value});
             return false;
         }
-        ++i;
     }
-    if (files.size() != 2 || (options.keep && !options.ownPalette)) {
+    if (options.keep && !options.ownPalette) {
+        error = Tr("--keep goes with --own-palette");
         return false;
     }
-    options.input = files[0];
-    options.output = files[1];
+    if (line.operands.size() != 2) {
+        error = Tr("give a PNG picture and the MAG file to write");
+        return false;
+    }
+    options.input = line.operands[0];
+    options.output = line.operands[1];
     return true;
 }
 
@@ -213,15 +229,15 @@ std::string Position(const Options& options) {
 
 // What the picture's colours do to the screen's texts, with the way out.
 void WarnOfHardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
-    const std::string list = HardToReadTexts(palette);
+    const std::string list = i18n::TrJoined(HardToReadTextNames(palette));
     if (list.empty()) {
         return;
     }
-    std::fprintf(stderr,
-                 "dxv-makemag: warning: while the picture shows, its colours make these texts "
-                 "hard to read: %s (--keep screen, or leaving out --own-palette, keeps them "
-                 "readable)\n",
-                 list.c_str());
+    const std::string warning =
+        Format(Tr("warning: while the picture shows, its colours make these texts hard to read: "
+                  "%1 (--keep screen, or leaving out --own-palette, keeps them readable)"),
+               {list});
+    std::fprintf(stderr, "dxv-makemag: %s\n", warning.c_str());
 }
 
 int Fail(const std::string& message) {
@@ -232,36 +248,43 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    i18n::StartMessages();
+    const tools::CommandLine line = tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
+    if (line.outcome != tools::CommandLine::Outcome::Run) {
+        return tools::AnswerUsage(line, "dxv-makemag", Usage());
+    }
     Options options;
     try {
-        if (!ParseOptions(argc, argv, options)) {
-            return Usage();
+        std::string error;
+        if (!ParseOptions(line, options, error)) {
+            return tools::RefuseUsage("dxv-makemag", error, Usage());
         }
     } catch (const std::invalid_argument&) {
-        return Fail("the comment and the user name must be text Shift-JIS can hold");
+        return Fail(Tr("the comment and the user name must be text Shift-JIS can hold"));
     }
     std::string png;
     if (!ReadFile(options.input, png)) {
-        return Fail("cannot read " + options.input);
+        return Fail(Format(Tr("cannot read %1"), {options.input}));
     }
     std::vector<Rgb> pixels;
     int width = 0;
     int height = 0;
     if (!DecodePng(png, pixels, width, height, options.transparent)) {
-        return Fail(options.input + " is not a PNG picture it can read");
+        return Fail(Format(Tr("%1 is not a PNG picture it can read"), {options.input}));
     }
     if (options.left < kAreaLeft || options.top < kAreaTop || options.left > kAreaRight ||
         options.top > kAreaBottom) {
-        return Fail(Position(options) + " lies outside the picture area " + kArea);
+        return Fail(Format(Tr("%1 lies outside the picture area %2"), {Position(options), Area()}));
     }
     if (options.fit) {
         FitInto(pixels, width, height, kAreaRight - options.left + 1,
                 kAreaBottom - options.top + 1);
     }
     if (options.left + width - 1 > kAreaRight || options.top + height - 1 > kAreaBottom) {
-        return Fail(options.input + " is " + std::to_string(width) + " x " +
-                    std::to_string(height) + " dots: at " + Position(options) +
-                    " it leaves the picture area " + kArea + " (--fit scales it down)");
+        return Fail(Format(Tr("%1 is %2 x %3 dots: at %4 it leaves the picture area %5 (--fit "
+                              "scales it down)"),
+                           {options.input, std::to_string(width), std::to_string(height),
+                            Position(options), Area()}));
     }
     QuantisedPicture quantised;
     try {
@@ -279,7 +302,7 @@ int main(int argc, char** argv) {
     picture.palette = quantised.palette;
     picture.dots = quantised.indexes;
     if (!WriteWhole(options.output, EncodeMag(picture, options.user, options.comment))) {
-        return Fail("cannot write " + options.output);
+        return Fail(Format(Tr("cannot write %1"), {options.output}));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "i18n/messages.h"
 #include "platform/graphics/graphics_plane.h"
 
 namespace dxv {
@@ -101,7 +102,7 @@ QuantisedPicture Quantise(const std::vector<Rgb>& pixels, int width, int height,
     const LiqPointer<liq_image> image(
         liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     if (!image) {
-        throw std::invalid_argument("the picture's size is not one the quantiser takes");
+        throw std::invalid_argument(i18n::Tr("the picture's size is not one the quantiser takes"));
     }
     for (std::size_t i = 0; i < result.palette.size(); ++i) {
         if (kept[i]) {
@@ -110,13 +111,13 @@ QuantisedPicture Quantise(const std::vector<Rgb>& pixels, int width, int height,
     }
     liq_result* quantised = nullptr;
     if (liq_image_quantize(image.get(), attr.get(), &quantised) != LIQ_OK) {
-        throw std::runtime_error("the quantiser failed");
+        throw std::runtime_error(i18n::Tr("the quantiser failed"));
     }
     const LiqPointer<liq_result> owner(quantised);
     liq_set_dithering_level(quantised, 1.0F);
     std::vector<unsigned char> chosen(pixels.size());
     if (liq_write_remapped_image(quantised, image.get(), chosen.data(), chosen.size()) != LIQ_OK) {
-        throw std::runtime_error("the quantiser failed");
+        throw std::runtime_error(i18n::Tr("the quantiser failed"));
     }
     const std::vector<std::uint8_t> entryOf =
         PlacePalette(*liq_get_palette(quantised), kept, result.palette);

@@ -13,13 +13,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "options/command_line.h"
 #include "platform/graphics/graphics_plane.h"
 
 namespace {
 
 using dxv::GraphicsPlane;
+namespace tools = dxv::tools;
 
 constexpr int kWidth = 215;
 constexpr int kHeight = 181;
@@ -146,22 +149,29 @@ bool WriteAtomically(const std::string& path, const std::vector<std::uint8_t>& b
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage = "usage: make_slot_gra OUT\n"
+                                        "       make_slot_gra --check FILE\n";
+    constexpr tools::OptionSpec kOptions[] = {{"--check"}};
+    const tools::CommandLine line = tools::ParseCommandLine({argv + 1, argv + argc}, kOptions);
+    if (line.outcome != tools::CommandLine::Outcome::Run) {
+        return tools::AnswerUsage(line, "make_slot_gra", kUsage);
+    }
+    if (line.operands.size() != 1) {
+        return tools::RefuseUsage("make_slot_gra", "give one file name", kUsage);
+    }
+    const std::string& path = line.operands[0];
     const std::vector<std::uint8_t> made = MakeSlotGra();
-    if (argc == 3 && std::string(argv[1]) == "--check") {
-        std::ifstream in(argv[2], std::ios::binary);
+    if (line.Has("--check")) {
+        std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> existing{std::istreambuf_iterator<char>(in), {}};
         if (existing != made) {
-            std::fprintf(stderr, "%s is not the picture this tool makes\n", argv[2]);
+            std::fprintf(stderr, "%s is not the picture this tool makes\n", path.c_str());
             return 1;
         }
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_slot_gra <out> | make_slot_gra --check <file>\n");
-        return 2;
-    }
-    if (!WriteAtomically(argv[1], made)) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    if (!WriteAtomically(path, made)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
     return 0;

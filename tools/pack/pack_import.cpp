@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "i18n/messages.h"
 #include "pack/pack_reader.h"
 #include "platform/error.h"
 #include "platform/files/dos_files.h"
@@ -23,6 +24,8 @@ namespace dxv::pack {
 namespace {
 
 namespace fs = std::filesystem;
+using i18n::Format;
+using i18n::Tr;
 
 constexpr std::size_t kFolderNameBytes = 8; // a DOS name's length, so every screen shows it
 constexpr int kSettingsLines = 10;
@@ -73,19 +76,19 @@ std::optional<std::vector<std::string>> NameParts(std::string name, std::string&
             continue;
         }
         if (part == "..") {
-            why = "its name climbs out of the pack";
+            why = Tr("its name climbs out of the pack");
             return std::nullopt;
         }
         try {
             sjis::FromUtf8(part);
         } catch (const std::invalid_argument&) {
-            why = "its name has no Shift-JIS form";
+            why = Tr("its name has no Shift-JIS form");
             return std::nullopt;
         }
         parts.push_back(std::move(part));
     }
     if (parts.empty()) {
-        why = "it has no name";
+        why = Tr("it has no name");
         return std::nullopt;
     }
     return parts;
@@ -105,7 +108,7 @@ public:
     explicit ScratchFolder(const fs::path& parent) {
         std::string pattern = (parent / ".dxv-import-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
-            throw ImportError("cannot make a folder in " + parent.string());
+            throw ImportError(Format(Tr("cannot make a folder in %1"), {parent.string()}));
         }
         path_ = pattern;
     }
@@ -121,7 +124,7 @@ public:
     const fs::path& Path() const { return path_; }
     void MoveTo(const fs::path& to) {
         if (::rename(path_.c_str(), to.c_str()) != 0) {
-            throw ImportError("cannot make the folder " + to.string());
+            throw ImportError(Format(Tr("cannot make the folder %1"), {to.string()}));
         }
         path_ = to;
     }
@@ -143,7 +146,7 @@ public:
             return; // folders are made for the files they hold
         }
         if (entry.kind == PackEntry::Kind::Other) {
-            result.skipped.push_back(entry.name + ": it is a link or a device, not a file");
+            result.skipped.push_back(entry.name + ": " + Tr("it is a link or a device, not a file"));
             return;
         }
         if (!parts) {
@@ -152,17 +155,18 @@ public:
         }
         const std::optional<FileKind> kind = KindOf(*parts);
         if (!kind) {
-            result.skipped.push_back(entry.name + ": the game does not use such a file");
+            result.skipped.push_back(entry.name + ": " + Tr("the game does not use such a file"));
             return;
         }
         const std::string name = Joined(*parts);
         if (!taken_.insert(sjis::FromUtf8(AsciiUpper(name))).second) {
-            result.skipped.push_back(entry.name + ": the pack holds another file of that name");
+            result.skipped.push_back(entry.name + ": " +
+                                     Tr("the pack holds another file of that name"));
             return;
         }
         if (++files_ > limits_.files) {
-            throw ImportError("the pack holds more than " + std::to_string(limits_.files) +
-                              " files");
+            throw ImportError(
+                Format(Tr("the pack holds more than %1 files"), {std::to_string(limits_.files)}));
         }
         Write(reader, *parts);
         (*kind == FileKind::Question  ? result.questionFiles
@@ -179,14 +183,14 @@ private:
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
             path /= parts[i];
             if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-                throw ImportError("cannot make the folder " + path.string());
+                throw ImportError(Format(Tr("cannot make the folder %1"), {path.string()}));
             }
         }
         path /= parts.back();
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
-            throw ImportError("cannot write " + path.string());
+            throw ImportError(Format(Tr("cannot write %1"), {path.string()}));
         }
         std::uint64_t fileBytes = 0;
         char buffer[65536];
@@ -196,12 +200,13 @@ private:
                 fileBytes += got;
                 totalBytes_ += got;
                 if (fileBytes > limits_.fileBytes || totalBytes_ > limits_.totalBytes) {
-                    throw ImportError("the pack is larger than the game reads: " + Joined(parts) +
-                                      " passes the bound of " +
-                                      std::to_string(fileBytes > limits_.fileBytes
-                                                         ? limits_.fileBytes
-                                                         : limits_.totalBytes) +
-                                      " bytes");
+                    const std::uint64_t bound = fileBytes > limits_.fileBytes
+                                                    ? limits_.fileBytes
+                                                    : limits_.totalBytes;
+                    throw ImportError(
+                        Format(Tr("the pack is larger than the game reads: %1 passes the bound "
+                                  "of %2 bytes"),
+                               {Joined(parts), std::to_string(bound)}));
                 }
                 ok = WriteAll(fd, buffer, got);
             }
@@ -210,7 +215,7 @@ private:
             throw;
         }
         if (::close(fd) != 0 || !ok) {
-            throw ImportError("cannot write " + path.string());
+            throw ImportError(Format(Tr("cannot write %1"), {path.string()}));
         }
     }
 
@@ -301,7 +306,8 @@ std::string FreeName(const fs::path& folder, const std::string& name) {
             return candidate;
         }
     }
-    throw ImportError("the game folder already holds a hundred folders called " + name);
+    throw ImportError(
+        Format(Tr("the game folder already holds a hundred folders called %1"), {name}));
 }
 
 // Gives QUIZ.INI the data directory `dir` (stored form, "A:\NAME\;") in its first free slot.
@@ -316,16 +322,16 @@ void AddDataDir(const fs::path& gameFolder, const std::string& dir) {
             lines[static_cast<std::size_t>(line)] = files.ReadLine(in.Number());
         }
     } catch (const BasicError& error) {
-        throw ImportError("cannot read QUIZ.INI in " + gameFolder.string() + " (error " +
-                          std::to_string(error.code()) + ")");
+        throw ImportError(Format(Tr("cannot read QUIZ.INI in %1 (error %2)"),
+                                 {gameFolder.string(), std::to_string(error.code())}));
     }
     // The directories as the settings editor takes them, so the line reads back as it showed.
     DataDirSlots slots = LoadDataDirSlots(SettingsItem(lines[1]), SettingsItem(lines[2]));
     const auto free = std::find_if(slots.begin() + 1, slots.end(),
                                    [](const std::string& slot) { return slot.empty(); });
     if (free == slots.end()) {
-        throw ImportError("QUIZ.INI names ten data directories already: remove one in the "
-                          "game's settings first");
+        throw ImportError(Tr("QUIZ.INI names ten data directories already: remove one in the "
+                             "game's settings first"));
     }
     *free = dir;
     lines[1] = DataDirLine(1, slots);
@@ -337,8 +343,8 @@ void AddDataDir(const fs::path& gameFolder, const std::string& dir) {
         }
         out.Close();
     } catch (const BasicError& error) {
-        throw ImportError("cannot write QUIZ.INI (error " + std::to_string(error.code()) +
-                          "): it is as it was");
+        throw ImportError(Format(Tr("cannot write QUIZ.INI (error %1): it is as it was"),
+                                 {std::to_string(error.code())}));
     }
 }
 
@@ -365,7 +371,7 @@ ImportResult ImportPack(const fs::path& pack, const fs::path& gameFolder,
         throw ImportError(error.what());
     }
     if (result.questionFiles.empty()) {
-        throw ImportError(pack.string() + " holds no question file (*.DAT)");
+        throw ImportError(Format(Tr("%1 holds no question file (*.DAT)"), {pack.string()}));
     }
 
     // Drop the pack's own wrapping folder from every name.
@@ -384,7 +390,7 @@ ImportResult ImportPack(const fs::path& pack, const fs::path& gameFolder,
     if (root != scratch.Path()) {
         // The wrapping's content becomes the folder; the rest of the scratch folder goes.
         if (::rename(root.c_str(), target.c_str()) != 0) {
-            throw ImportError("cannot make the folder " + target.string());
+            throw ImportError(Format(Tr("cannot make the folder %1"), {target.string()}));
         }
     } else {
         scratch.MoveTo(target);

@@ -11,11 +11,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "i18n/messages.h"
+
 namespace dxv::pack {
 
 namespace {
 
 namespace fs = std::filesystem;
+using i18n::Format;
+using i18n::Tr;
 
 // libarchive converts header names into the locale's character set: for the time of one call,
 // this thread's is UTF-8, whatever the process's is.
@@ -23,7 +27,7 @@ class Utf8Locale {
 public:
     Utf8Locale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
         if (locale_ == nullptr) {
-            throw std::runtime_error("the C.UTF-8 locale is missing");
+            throw std::runtime_error(Tr("the C.UTF-8 locale is missing"));
         }
         previous_ = uselocale(locale_);
     }
@@ -44,7 +48,7 @@ public:
     explicit ArchiveReader(const fs::path& path) : handle_(archive_read_new()) {
         archive* reader = handle_.get();
         if (reader == nullptr) {
-            throw std::runtime_error("out of memory");
+            throw std::runtime_error(Tr("out of memory"));
         }
         const Utf8Locale utf8;
         // Only the two formats quiz packs came in, and no compression filter around them.
@@ -53,8 +57,8 @@ public:
         archive_read_set_format_option(reader, "lha", "hdrcharset", "CP932");
         archive_read_set_format_option(reader, "zip", "hdrcharset", "CP932");
         if (archive_read_open_filename(reader, path.c_str(), 65536) != ARCHIVE_OK) {
-            throw std::runtime_error(path.string() + " is neither an LHA nor a ZIP archive (" +
-                                     Error() + ")");
+            throw std::runtime_error(
+                Format(Tr("%1 is neither an LHA nor a ZIP archive (%2)"), {path.string(), Error()}));
         }
     }
 
@@ -66,7 +70,7 @@ public:
             return false;
         }
         if (status < ARCHIVE_WARN) {
-            throw std::runtime_error("the archive is damaged (" + Error() + ")");
+            throw std::runtime_error(Format(Tr("the archive is damaged (%1)"), {Error()}));
         }
         const char* name = archive_entry_pathname_utf8(header);
         if (name == nullptr) {
@@ -92,7 +96,7 @@ public:
     std::size_t Read(char* buffer, std::size_t size) override {
         const la_ssize_t got = archive_read_data(handle_.get(), buffer, size);
         if (got < 0) {
-            throw std::runtime_error("the archive is damaged (" + Error() + ")");
+            throw std::runtime_error(Format(Tr("the archive is damaged (%1)"), {Error()}));
         }
         return static_cast<std::size_t>(got);
     }
@@ -119,8 +123,8 @@ public:
             entries_.push_back(it->path());
         }
         if (error) {
-            throw std::runtime_error("cannot read the folder " + path.string() + " (" +
-                                     error.message() + ")");
+            throw std::runtime_error(Format(Tr("cannot read the folder %1 (%2)"),
+                                            {path.string(), error.message()}));
         }
         std::sort(entries_.begin(), entries_.end());
     }
@@ -145,7 +149,7 @@ public:
             // A file that became a link since the walk is not followed either.
             file_ = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (file_ < 0) {
-                throw std::runtime_error("cannot read " + path.string());
+                throw std::runtime_error(Format(Tr("cannot read %1"), {path.string()}));
             }
         }
         return true;
@@ -157,7 +161,7 @@ public:
             got = read(file_, buffer, size);
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
-            throw std::runtime_error("cannot read a file of the folder");
+            throw std::runtime_error(Tr("cannot read a file of the folder"));
         }
         return static_cast<std::size_t>(got);
     }

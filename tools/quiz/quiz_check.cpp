@@ -8,6 +8,7 @@
 
 #include "game/mag_picture.h"
 #include "game/picture_contrast.h"
+#include "i18n/messages.h"
 #include "mag/mag_layout.h"
 #include "platform/error.h"
 #include "platform/files/dos_paths.h"
@@ -19,6 +20,8 @@
 namespace dxv::quiz {
 
 namespace fs = std::filesystem;
+using i18n::Format;
+using i18n::Tr;
 
 namespace {
 
@@ -42,7 +45,7 @@ public:
 
     std::vector<Finding> Run() {
         if (file_.Empty()) {
-            Add(1, Severity::Error, "the file holds no line");
+            Add(1, Severity::Error, Tr("the file holds no line"));
             return std::move(findings_);
         }
         CheckListed();
@@ -53,7 +56,7 @@ public:
         CheckEnd();
         if (file_.blocks.empty() && file_.table.endFound) {
             Add(file_.table.FileLine(file_.table.LineCount()), Severity::Error,
-                "no question before the final \"*\": the game will not start");
+                Tr("no question before the final \"*\": the game will not start"));
         }
         int previousWidth = kWideRowBytes;
         for (const Block& block : file_.blocks) {
@@ -83,21 +86,21 @@ private:
             return;
         }
         Add(1, Severity::Error,
-            "the game's file list leaves this file out: its name must end in .DAT and hold no "
-            "\"\\\" and have a Shift-JIS form");
+            Tr("the game's file list leaves this file out: its name must end in .DAT and hold "
+               "no \"\\\" and have a Shift-JIS form"));
     }
 
     void CheckEncoding() {
         for (const int line : file_.text.replacedLines) {
             Add(line, Severity::Error,
-                "a character with no Shift-JIS form (the game shows \"〓\")");
+                Tr("a character with no Shift-JIS form (the game shows \"〓\")"));
         }
         if (file_.text.fromUtf8) {
             return;
         }
         for (std::size_t i = 0; i < file_.text.lines.size(); ++i) {
             if (!IsShiftJis(file_.text.lines[i])) {
-                Add(static_cast<int>(i) + 1, Severity::Error, "bytes that are not Shift-JIS");
+                Add(static_cast<int>(i) + 1, Severity::Error, Tr("bytes that are not Shift-JIS"));
             }
         }
     }
@@ -113,7 +116,7 @@ private:
         const int count = SplitFields(line.text, ';', 2, items);
         if (CountItems(line.text) > kMaxSettingsItems) {
             Add(line.number, Severity::Error,
-                "more than ten settings items (the rest are ignored)");
+                Tr("more than ten settings items (the rest are ignored)"));
         }
         for (int i = 1; i <= std::min(count, kMaxSettingsItems); ++i) {
             CheckSettingsItem(line.number, items[static_cast<std::size_t>(i)]);
@@ -137,12 +140,13 @@ private:
         }
         const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
         if (std::string_view("KATQMRS").find(key) == std::string_view::npos) {
-            Add(number, Severity::Error, "unknown settings key in " + Quoted(item));
+            Add(number, Severity::Error, Format(Tr("unknown settings key in %1"), {Quoted(item)}));
             return;
         }
         if (key == 'M' && (item.size() < 2 || item[1] != '=')) {
             Add(number, Severity::Error,
-                Quoted(item) + ": write M=NUMBER (the value is read from the third byte on)");
+                Format(Tr("%1: write M=NUMBER (the value is read from the third byte on)"),
+                       {Quoted(item)}));
             return;
         }
         const std::size_t valueStart = item.size() > 1 && item[1] == '=' ? 2 : 1;
@@ -151,10 +155,11 @@ private:
             return c >= '0' && c <= '9';
         });
         if (!isNumber) {
-            Add(number, Severity::Error, Quoted(item) + ": the value is not a number (reads as 0)");
+            Add(number, Severity::Error,
+                Format(Tr("%1: the value is not a number (reads as 0)"), {Quoted(item)}));
         } else if (key != 'M' && value.size() > 1) {
             Add(number, Severity::Error,
-                Quoted(item) + ": only the last digit of the value is read");
+                Format(Tr("%1: only the last digit of the value is read"), {Quoted(item)}));
         }
     }
 
@@ -165,16 +170,17 @@ private:
             if (table.LineCount() >= QuestionSet::kMaxLineIndex &&
                 table.FileLine(table.LineCount()) < fileLines) {
                 Add(table.FileLine(table.LineCount()) + 1, Severity::Error,
-                    "more than 1,801 question lines: the game drops this line and all after it");
+                    Tr("more than 1,801 question lines: the game drops this line and all after "
+                       "it"));
             } else {
                 Add(fileLines, Severity::Error,
-                    "no final \"*\" line: the last block is not counted");
+                    Tr("no final \"*\" line: the last block is not counted"));
             }
         } else {
             for (int line = table.FileLine(table.LineCount()) + 1; line <= fileLines; ++line) {
                 const std::string& text = file_.text.lines[static_cast<std::size_t>(line - 1)];
                 if (text.find_first_not_of(" \t") != std::string::npos) {
-                    Add(line, Severity::Error, "text after the final \"*\" is never read");
+                    Add(line, Severity::Error, Tr("text after the final \"*\" is never read"));
                     break;
                 }
             }
@@ -183,7 +189,7 @@ private:
             const int dropped = table.FileLine(file_.starts.back());
             if (file_.starts.back() != table.LineCount()) {
                 Add(dropped, Severity::Error,
-                    "more than 299 questions: the game drops this one and all after it");
+                    Tr("more than 299 questions: the game drops this one and all after it"));
             }
         }
     }
@@ -197,23 +203,23 @@ private:
         previousWidth = width;
         if (block.Question().size() > static_cast<std::size_t>(width * kQuestionRows)) {
             Add(headerLine, Severity::Warning,
-                "the question runs past three rows of " + std::to_string(width) +
-                    " bytes: its end is not shown");
+                Format(Tr("the question runs past three rows of %1 bytes: its end is not shown"),
+                       {std::to_string(width)}));
         }
         if (marker == '/' && !CheckPicture(block)) {
             return;
         }
         if (marker == '/' && block.Typed()) {
             Add(headerLine, Severity::Warning,
-                "a typed answer with a picture: its prompt line runs into the picture");
+                Tr("a typed answer with a picture: its prompt line runs into the picture"));
         }
         if (block.answers.empty()) {
-            Add(headerLine, Severity::Error, "a block without answers");
+            Add(headerLine, Severity::Error, Tr("a block without answers"));
             return;
         }
         if (block.answers.size() > kMaxChoices) {
             Add(block.answers[kMaxChoices].number, Severity::Error,
-                "more than ten answer lines: the game drops this one and all after it");
+                Tr("more than ten answer lines: the game drops this one and all after it"));
         }
         if (block.hint) {
             CheckHint(block);
@@ -228,11 +234,12 @@ private:
     void CheckHint(const Block& block) {
         const Line& hint = *block.hint;
         if (hint.text.size() - 1 > kHintBytes) {
-            Add(hint.number, Severity::Warning, "the hint is over 72 bytes: its end is not shown");
+            Add(hint.number, Severity::Warning,
+                Tr("the hint is over 72 bytes: its end is not shown"));
         }
         if (block.answers.size() >= kHintChoiceLimit) {
             Add(hint.number, Severity::Warning,
-                "with six or more answer lines the hint is never shown");
+                Tr("with six or more answer lines the hint is never shown"));
         }
     }
 
@@ -240,14 +247,14 @@ private:
         for (std::size_t k = 0; k < block.answers.size() && k < kMaxChoices; ++k) {
             const Line& choice = block.answers[k];
             if (choice.text.empty()) {
-                Add(choice.number, Severity::Warning, "an empty choice");
+                Add(choice.number, Severity::Warning, Tr("an empty choice"));
             } else if (choice.text.size() > kChoiceBytes) {
                 Add(choice.number, Severity::Warning,
-                    "the choice is over 30 bytes: it runs out of its box");
+                    Tr("the choice is over 30 bytes: it runs out of its box"));
             }
             if (k == kKeyChoices) {
                 Add(choice.number, Severity::Warning,
-                    "a tenth choice has no number key: only the mouse can choose it");
+                    Tr("a tenth choice has no number key: only the mouse can choose it"));
             }
         }
     }
@@ -258,37 +265,38 @@ private:
             const Line& answer = block.answers[k];
             answers.push_back(answer.text);
             if (answer.text.empty()) {
-                Add(answer.number, Severity::Warning, "an empty answer");
+                Add(answer.number, Severity::Warning, Tr("an empty answer"));
             } else if (answer.text.back() == ' ' || answer.text.ends_with("\x81\x40")) {
                 Add(answer.number, Severity::Warning,
-                    "the answer ends with a blank: a player hardly types it");
+                    Tr("the answer ends with a blank: a player hardly types it"));
             }
             if (k == kSlotSpellings) {
                 Add(answer.number, Severity::Warning,
-                    "spellings past the third are dropped after the slot machine's three-way win");
+                    Tr("spellings past the third are dropped after the slot machine's three-way "
+                       "win"));
             }
         }
         const std::vector<std::string> missing = MissingSpellings(answers);
         if (!missing.empty()) {
             std::string list;
             for (const std::string& spelling : missing) {
-                list += (list.empty() ? "" : ", ") + Quoted(spelling);
+                list += (list.empty() ? "" : Tr(", ")) + Quoted(spelling);
             }
             Add(block.answers.front().number, Severity::Note,
-                "a player may also type " + list + " (--add-spellings adds them)");
+                Format(Tr("a player may also type %1 (--add-spellings adds them)"), {list}));
         }
     }
 
     // False when the block has no picture line at all.
     bool CheckPicture(const Block& block) {
         if (!block.picture) {
-            Add(block.header.number, Severity::Error, "a \"/\" block without a picture line");
+            Add(block.header.number, Severity::Error, Tr("a \"/\" block without a picture line"));
             return false;
         }
         const Line& picture = *block.picture;
         if (HasInnerBlank(picture.text)) {
             Add(picture.number, Severity::Error,
-                "a blank in the picture name: a DOS file name holds none");
+                Tr("a blank in the picture name: a DOS file name holds none"));
             return true;
         }
         std::string bytes;
@@ -301,15 +309,17 @@ private:
         const MagCheck check = CheckMagBytes(bytes);
         switch (check.result) {
         case mag::kMissing:
-            Add(picture.number, Severity::Error,
-                "no picture " + Quoted(picture.text) + " in the file's folder");
+            Add(picture.number, location_.picturesMayFollow ? Severity::Warning : Severity::Error,
+                Format(Tr("no picture %1 in the file's folder"), {Quoted(picture.text)}));
             return true;
         case mag::kNotMag:
-            Add(picture.number, Severity::Error, Quoted(picture.text) + " is no MAG picture");
+            Add(picture.number, Severity::Error,
+                Format(Tr("%1 is no MAG picture"), {Quoted(picture.text)}));
             return true;
         case mag::kUnsupported:
             Add(picture.number, Severity::Error,
-                Quoted(picture.text) + " is a 200-line or 256-colour picture: it is not shown");
+                Format(Tr("%1 is a 200-line or 256-colour picture: it is not shown"),
+                       {Quoted(picture.text)}));
             return true;
         default:
             break;
@@ -322,7 +332,8 @@ private:
         if (word(mag_layout::kLeft) < kPictureLeft || word(mag_layout::kRight) > kPictureRight ||
             word(mag_layout::kBottom) > kPictureBottom) {
             Add(picture.number, Severity::Warning,
-                Quoted(picture.text) + " lies outside (415,0)-(639,250): it covers the boxes");
+                Format(Tr("%1 lies outside (415,0)-(639,250): it covers the boxes"),
+                       {Quoted(picture.text)}));
         }
         CheckPictureColours(picture, MagPaletteOf(bytes, check));
         return true;
@@ -330,13 +341,14 @@ private:
 
     // The picture's palette recolours the screen while its question shows.
     void CheckPictureColours(const Line& picture, const std::array<std::uint16_t, 16>& palette) {
-        const std::string list = HardToReadTexts(palette);
+        const std::string list = i18n::TrJoined(HardToReadTextNames(palette));
         if (list.empty()) {
             return;
         }
         Add(picture.number, Severity::Warning,
-            Quoted(picture.text) + "'s colours make these texts hard to read while it shows: " +
-                list + " (dxv-makemag without --own-palette keeps the screen's colours)");
+            Format(Tr("%1's colours make these texts hard to read while it shows: %2 (dxv-makemag "
+                      "without --own-palette keeps the screen's colours)"),
+                   {Quoted(picture.text), list}));
     }
 
     const File& file_;
@@ -356,9 +368,9 @@ bool HasError(const std::vector<Finding>& findings) {
 }
 
 std::string FormatFinding(const std::string& name, const Finding& finding) {
-    static constexpr const char* kWords[] = {"error", "warning", "note"};
+    const char* const words[] = {Tr("error"), Tr("warning"), Tr("note")};
     return name + ":" + std::to_string(finding.line) + ": " +
-           kWords[static_cast<int>(finding.severity)] + ": " + finding.text;
+           words[static_cast<int>(finding.severity)] + ": " + finding.text;
 }
 
 } // namespace dxv::quiz

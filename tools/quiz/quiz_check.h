@@ -17,10 +17,12 @@ struct Finding {
 };
 
 // Where a file lies: the host folder its pictures are looked for in, and the host path of the
-// file itself (to see that the game's file list offers it).
+// file itself (to see that the game's file list offers it). A file that is being converted
+// may have its pictures put beside it later: a missing one is then a warning, not an error.
 struct Location {
     std::string folder;
     std::string path;
+    bool picturesMayFollow = false;
 };
 
 // Everything in `file` that the game would reject, cut or show wrongly, and the spellings its

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "i18n/messages.h"
 #include "platform/sjis.h"
 
 namespace dxv::quiz {
 
 namespace {
+
+using i18n::Tr;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kAnswerCells = 10;
@@ -97,15 +100,15 @@ CsvLines FromCsv(std::string content) {
     CsvLines out;
     const QuestionText text = ReadQuestionText(std::move(content));
     for (const int row : text.replacedLines) {
-        out.errors.push_back(std::to_string(row) + ": a character with no Shift-JIS form");
+        out.errors.push_back(std::to_string(row) + ": " + Tr("a character with no Shift-JIS form"));
     }
     for (std::size_t i = 0; i < text.lines.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         bool open = false;
         std::vector<std::string> cells = SplitRow(text.lines[i], open);
         if (open) {
-            out.errors.push_back(std::to_string(row) +
-                                 ": a cell holds a line break or lacks its closing quote");
+            out.errors.push_back(std::to_string(row) + ": " +
+                                 Tr("a cell holds a line break or lacks its closing quote"));
             continue;
         }
         cells.resize(std::max(cells.size(), kColumns));
@@ -116,7 +119,8 @@ CsvLines FromCsv(std::string content) {
         if (i == 0) {
             if (!cells[0].empty()) {
                 if (cells[0][0] != '#') {
-                    out.errors.push_back("1: the first row is the settings row: \"#…\" or empty");
+                    out.errors.push_back(std::string("1: ") +
+                                         Tr("the first row is the settings row: \"#…\" or empty"));
                 }
                 add(cells[0]);
             }
@@ -127,11 +131,13 @@ CsvLines FromCsv(std::string content) {
             continue;
         }
         if (cells[0] != "*" && cells[0] != "/" && cells[0] != "@") {
-            out.errors.push_back(std::to_string(row) + ": the first cell must be *, / or @");
+            out.errors.push_back(std::to_string(row) + ": " +
+                                 Tr("the first cell must be *, / or @"));
             continue;
         }
         if (!cells[2].empty() && !cells[2].starts_with("@@")) {
-            out.errors.push_back(std::to_string(row) + ": the typed mark must be @@ or @@*");
+            out.errors.push_back(std::to_string(row) + ": " +
+                                 Tr("the typed mark must be @@ or @@*"));
         }
         add(cells[0] + cells[1] + cells[2]);
         std::size_t answers = kAnswerCells;
@@ -149,7 +155,8 @@ CsvLines FromCsv(std::string content) {
         }
         for (std::size_t extra = kColumns; extra < cells.size(); ++extra) {
             if (!cells[extra].empty()) {
-                out.errors.push_back(std::to_string(row) + ": cells past the picture column");
+                out.errors.push_back(std::to_string(row) + ": " +
+                                     Tr("cells past the picture column"));
                 break;
             }
         }

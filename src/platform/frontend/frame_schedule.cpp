@@ -63,7 +63,20 @@ void FrameSchedule::Shown(const Machine& machine, Micros now, const CompositeOpt
     shownRevision_ = machine.DisplayRevision();
     shownBlink_ = options.blinkVisible;
     shownCursor_ = options.textCursorVisible;
+    shownCursorPlace_ = PlaceOf(machine.Text());
     lastPresent_ = now;
+}
+
+FrameSchedule::CursorPlace FrameSchedule::PlaceOf(const TextPlane& text) {
+    return CursorPlace{text.Row(), text.Column(), text.CursorFirstLine(), text.CursorLastLine()};
+}
+
+bool FrameSchedule::OnlyCursorBlinks(const Machine& machine,
+                                     const CompositeOptions& options) const {
+    const TextPlane& text = machine.Text();
+    return shownValid_ && !overlayChanged_ && machine.DisplayRevision() == shownRevision_ &&
+           options.blinkVisible == shownBlink_ && options.textCursorVisible != shownCursor_ &&
+           text.CursorVisible() && PlaceOf(text) == shownCursorPlace_;
 }
 
 } // namespace dxv

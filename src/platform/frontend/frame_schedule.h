@@ -36,8 +36,21 @@ public:
     static CompositeOptions PhasesAt(Micros now);
     // A frame drawn at `now` with `options` is on the screen.
     void Shown(const Machine& machine, Micros now, const CompositeOptions& options);
+    // Whether a frame with `options` differs from the one shown only by a blink of the text
+    // cursor, which stands where it stood: its cell can be inverted again rather than the
+    // picture made anew (the picture's making is most of what an idle prompt costs).
+    bool OnlyCursorBlinks(const Machine& machine, const CompositeOptions& options) const;
 
 private:
+    struct CursorPlace {
+        int row = 0;
+        int column = 0;
+        int firstLine = 0;
+        int lastLine = 0;
+        bool operator==(const CursorPlace&) const = default;
+    };
+    static CursorPlace PlaceOf(const TextPlane& text);
+
     static constexpr Micros kNoFrameDue = 3'600 * kMicrosPerSecond;
 
     Micros frameInterval_ = kMicrosPerSecond / 60;
@@ -46,6 +59,7 @@ private:
     std::uint64_t shownRevision_ = 0;
     bool shownBlink_ = true;
     bool shownCursor_ = true;
+    CursorPlace shownCursorPlace_;
     Micros lastPresent_ = 0;
 };
 

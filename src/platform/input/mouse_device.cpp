@@ -5,6 +5,10 @@
 namespace dxv {
 
 bool MouseDevice::Button::Read(Micros now) {
+    if (waitsARead) {
+        waitsARead = false;
+        return false;
+    }
     const bool reading = down || clicked || (tapped && now - pressedAt <= kTapWindow);
     pressedSinceRead = false;
     tapped = false;
@@ -26,6 +30,8 @@ void MouseDevice::Reset() {
     rangeBottom_ = 399;
     x_ = 320;
     y_ = 200;
+    seenX_ = x_;
+    seenY_ = y_;
     ++placements_;
     ++revision_;
 }
@@ -46,6 +52,8 @@ MouseReading MouseDevice::Read(Micros now) {
     ++driverCalls_;
     const bool left = left_.Read(now);
     const bool right = right_.Read(now);
+    seenX_ = x_;
+    seenY_ = y_;
     return MouseReading{x_, y_, left, right};
 }
 
@@ -54,6 +62,8 @@ void MouseDevice::SetPosition(int x, int y) {
     x_ = x;
     y_ = y;
     Clamp();
+    seenX_ = x_;
+    seenY_ = y_;
     ++placements_;
     ++revision_;
 }
@@ -105,6 +115,12 @@ void MouseDevice::Press(MouseButton button, Micros when) {
     state.pressedAt = when;
 }
 
+void MouseDevice::PressAt(int x, int y, MouseButton button, Micros when) {
+    MoveTo(x, y);
+    Press(button, when);
+    Of(button).waitsARead = x_ != seenX_ || y_ != seenY_;
+}
+
 void MouseDevice::Release(MouseButton button) {
     Button& state = Of(button);
     state.tapped = state.tapped || (state.down && state.pressedSinceRead);
@@ -117,7 +133,8 @@ void MouseDevice::Click(bool left, bool right) {
 }
 
 bool MouseDevice::ClickPending() const {
-    return left_.clicked || right_.clicked || left_.tapped || right_.tapped;
+    return left_.clicked || right_.clicked || left_.tapped || right_.tapped || left_.waitsARead ||
+           right_.waitsARead;
 }
 
 } // namespace dxv

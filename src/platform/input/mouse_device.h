@@ -31,7 +31,11 @@ enum class MouseButton { Left, Right };
 // page's) reports the pointer's place with MoveTo at every report, motion or button: the
 // program's pointer is then always where the player's is, held inside the range, and a
 // placement by the program holds only until the next report, so a click chooses what is under
-// the pointer the player sees.
+// the pointer the player sees. Such a frontend reports a press with PressAt: a press at a place
+// the program has not seen the pointer at (the player's pointer rested there while the program
+// placed its own elsewhere, or came there in the same moment) is read first as the pointer
+// there with the button up, and as the click at the read after, as a mouse that moved there
+// and then clicked would be.
 class MouseDevice {
 public:
     static constexpr Micros kTapWindow = 100'000;
@@ -61,6 +65,9 @@ public:
     // frontend cannot move at each of its reports, or the window's whose place was not known
     // before.
     void MoveTo(int x, int y);
+    // A press of a pointer the frontend cannot move, at (x, y): the pointer goes there, and the
+    // press counts from the read after one that sees it there.
+    void PressAt(int x, int y, MouseButton button, Micros when);
     // The input script's click: down for the next driver read only, however long after.
     void Click(bool left, bool right);
 
@@ -81,8 +88,9 @@ private:
     struct Button {
         bool down = false;
         bool pressedSinceRead = false;
-        bool tapped = false;  // went down and up again since the previous read
-        bool clicked = false; // the script's click
+        bool tapped = false;     // went down and up again since the previous read
+        bool clicked = false;    // the script's click
+        bool waitsARead = false; // pressed where the program had not seen the pointer
         Micros pressedAt = 0;
 
         bool Read(Micros now);
@@ -94,6 +102,9 @@ private:
     bool present_;
     int x_ = 320;
     int y_ = 200;
+    // Where the program last saw the pointer: at its last read or placement.
+    int seenX_ = 320;
+    int seenY_ = 200;
     int rangeLeft_ = 0;
     int rangeRight_ = 639;
     int rangeTop_ = 0;

@@ -78,7 +78,20 @@ void DrawGraphics(const GraphicsPlane& graphics, const Palette& palette, Rgb* ou
     out[kLast] = PaletteRgb(palette.Entry(dots[kLast]));
 }
 
-void DrawTextCursor(const TextPlane& text, Rgb* out) {
+} // namespace
+
+int PointerAttribute(int attr, bool blank, const MouseDevice& mouse) {
+    int screenMask = mouse.ScreenMask() >> 8;
+    int pointerMask = mouse.PointerMask() >> 8;
+    int colour = ((attr & screenMask) ^ pointerMask) & 7;
+    int result = (attr & ~7) | colour;
+    if (blank && (result & colour::kReverse) == 0) {
+        result |= colour::kReverse;
+    }
+    return result;
+}
+
+void InvertTextCursor(const TextPlane& text, Rgb* out) {
     int row = std::clamp(text.Row(), 1, TextPlane::kRows);
     int column = std::clamp(text.Column(), 1, TextPlane::kColumns);
     int x = (column - 1) * kCellWidth;
@@ -93,19 +106,6 @@ void DrawTextCursor(const TextPlane& text, Rgb* out) {
                        static_cast<std::uint8_t>(~p[i].b)};
         }
     }
-}
-
-} // namespace
-
-int PointerAttribute(int attr, bool blank, const MouseDevice& mouse) {
-    int screenMask = mouse.ScreenMask() >> 8;
-    int pointerMask = mouse.PointerMask() >> 8;
-    int colour = ((attr & screenMask) ^ pointerMask) & 7;
-    int result = (attr & ~7) | colour;
-    if (blank && (result & colour::kReverse) == 0) {
-        result |= colour::kReverse;
-    }
-    return result;
 }
 
 void Composite(const TextPlane& text, const GraphicsPlane& graphics, const Palette& palette,
@@ -144,7 +144,7 @@ void Composite(const TextPlane& text, const GraphicsPlane& graphics, const Palet
     }
 
     if (options.textCursorVisible && text.CursorVisible()) {
-        DrawTextCursor(text, out);
+        InvertTextCursor(text, out);
     }
 }
 

@@ -59,4 +59,9 @@ void Composite(const TextPlane& text, const GraphicsPlane& graphics, const Palet
                const MouseDevice& mouse, const FontRom& font, const CompositeOptions& options,
                Rgb* out);
 
+// Inverts the text cursor's scan lines of its cell in a picture (two cells wide on a
+// double-byte character): the cursor's other phase in a picture Composite made, when nothing
+// else changed since.
+void InvertTextCursor(const TextPlane& text, Rgb* out);
+
 } // namespace dxv

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/error.h"
+#include "platform/files/host_file.h"
 #include "platform/machine.h"
 #include "platform/render/screen_picture.h"
 #include "platform/speech/line_sink.h"
@@ -56,6 +56,31 @@ bool EndsWithPng(std::string path) {
     return path.ends_with(".png");
 }
 
+// The whole script, read under the game's whole-file bound: a device or a pipe that never
+// ends (/dev/zero) is refused once it passes it. False with `error` set when it fails.
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string chunk(kChunk, '\0');
+    while (in.read(chunk.data(), kChunk) || in.gcount() > 0) {
+        if (text.size() + static_cast<std::size_t>(in.gcount()) > kWholeFileLimit) {
+            error = "the input script " + path + " is larger than " +
+                    std::to_string(kWholeFileLimit >> 20) + " MiB";
+            return false;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    return true;
+}
+
 bool IsEvent(const ScriptLine& line) {
     return line.kind == ScriptLine::Kind::Key || line.kind == ScriptLine::Kind::Help ||
            line.kind == ScriptLine::Kind::Mouse;
@@ -72,13 +97,10 @@ std::unique_ptr<ScriptSession> ScriptSession::Open(const ScriptOptions& options,
                                                    std::string& error) {
     std::unique_ptr<ScriptSession> session(new ScriptSession(options));
     if (!options.inputPath.empty()) {
-        std::ifstream in(options.inputPath, std::ios::binary);
-        if (!in) {
-            error = "cannot read the input script " + options.inputPath;
+        std::string text;
+        if (!ReadScript(options.inputPath, text, error)) {
             return nullptr;
         }
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
         try {
             const std::vector<ScriptLine> lines = ParseInputScript(text);
             session->script_.assign(lines.begin(), lines.end());

@@ -83,6 +83,8 @@ private:
     void ShowComposition(const char* utf8, int start, int length);
     [[noreturn]] void Close(Machine& machine);
     void ToggleFullScreen();
+    // Keeps the size the player gave the window (and the picture's whole scale in it).
+    void KeepWindowSize();
     void SyncInputMethod(Machine& machine);
 
     void PresentIfDue(Machine& machine);
@@ -113,7 +115,9 @@ private:
     // How long after a full-screen switch window size changes leave the scale alone.
     static constexpr Uint64 kKeepScaleMillis = 1000;
     Uint64 keepScaleUntil_ = 0;
-    int windowedScale_ = 1; // the window's scale to come back to from full screen
+    // The window's size to come back to from full screen.
+    int windowedWidth_ = kScreenWidth;
+    int windowedHeight_ = kScreenHeight;
     SDL_Rect inputRect_{};
     IdleBackoff idle_;
     bool pointerKnown_ = false; // the dot under the real pointer at its previous motion
@@ -163,17 +167,27 @@ bool SdlFrontend::OpenWindow(std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    // The size the player last gave the window, else the picture at the scale kept; either
+    // held inside the desktop.
     const int forced = ScaleOverride();
     int scale = forced != 0 ? forced : settings_.scale;
+    const bool sized = forced == 0 && settings_.width != 0;
+    int width = sized ? settings_.width : kScreenWidth * scale;
+    int height = sized ? settings_.height : kScreenHeight * scale;
     if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         const int fits = std::min(usable.w / kScreenWidth, usable.h / kScreenHeight);
         scale = std::clamp(scale, 1, std::max(fits, 1));
+        width = sized ? std::clamp(width, kScreenWidth, std::max(usable.w, kScreenWidth))
+                      : kScreenWidth * scale;
+        height = sized ? std::clamp(height, kScreenHeight, std::max(usable.h, kScreenHeight))
+                       : kScreenHeight * scale;
     }
-    windowedScale_ = scale;
+    windowedWidth_ = width;
+    windowedHeight_ = height;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale, kScreenHeight * scale, flags);
+    window_ = SDL_CreateWindow("DXV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (window_ == nullptr) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -316,10 +330,10 @@ bool SdlFrontend::Handle(Machine& machine, const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateLayout();
             // The size changes that follow a full-screen switch are the desktop's doing, not
-            // the player's choice of scale.
+            // the player's choice of size.
             if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0 &&
-                SDL_GetTicks64() >= keepScaleUntil_ && WholeScale(shownArea_) >= 1) {
-                settings_.scale = WholeScale(shownArea_);
+                SDL_GetTicks64() >= keepScaleUntil_) {
+                KeepWindowSize();
             }
             break;
         case SDL_WINDOWEVENT_LEAVE:
@@ -457,15 +471,27 @@ void SdlFrontend::Close(Machine& machine) {
     throw ProgramEnd{0};
 }
 
+void SdlFrontend::KeepWindowSize() {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (windowedWidth_ < kScreenWidth || windowedHeight_ < kScreenHeight) {
+        return; // not a size the window takes (it is held at the picture's at least)
+    }
+    settings_.width = std::min(windowedWidth_, WindowSettings::kMaxWidth);
+    settings_.height = std::min(windowedHeight_, WindowSettings::kMaxHeight);
+    if (WholeScale(shownArea_) >= 1) {
+        settings_.scale = WholeScale(shownArea_);
+    }
+}
+
 void SdlFrontend::ToggleFullScreen() {
     settings_.fullScreen = !settings_.fullScreen;
-    if (settings_.fullScreen && WholeScale(shownArea_) >= 1) {
-        windowedScale_ = WholeScale(shownArea_);
+    if (settings_.fullScreen) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     }
     keepScaleUntil_ = SDL_GetTicks64() + kKeepScaleMillis;
     SDL_SetWindowFullscreen(window_, settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!settings_.fullScreen) {
-        SDL_SetWindowSize(window_, kScreenWidth * windowedScale_, kScreenHeight * windowedScale_);
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     }
     UpdateLayout();
 }
@@ -505,12 +531,22 @@ void SdlFrontend::PresentIfDue(Machine& machine) {
     }
     const CompositeOptions options = FrameSchedule::PhasesAt(now);
     const TextPlane& text = machine.Text();
-    Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
-              pixels_.data());
-    if (!composition_.characters.empty()) {
-        DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
+    // A blink of the text cursor alone: its cell inverted again, and only its rows looked at
+    // for changes (a composition drawn over the cursor takes the whole picture).
+    int top = 0;
+    int bottom = kScreenHeight - 1;
+    if (composition_.characters.empty() && frames_.OnlyCursorBlinks(machine, options)) {
+        InvertTextCursor(text, pixels_.data());
+        top = (std::clamp(text.Row(), 1, TextPlane::kRows) - 1) * kCellHeight;
+        bottom = top + kCellHeight - 1;
+    } else {
+        Composite(text, machine.Graphics(), machine.Colours(), machine.Mouse(), font_, options,
+                  pixels_.data());
+        if (!composition_.characters.empty()) {
+            DrawComposition(composition_, font_, text.Row(), text.Column(), pixels_.data());
+        }
     }
-    picture_->Present(pixels_, shownArea_);
+    picture_->Present(pixels_, shownArea_, top, bottom);
     frames_.Shown(machine, now, options);
     Trace("frame", machine.Time().Now());
 }

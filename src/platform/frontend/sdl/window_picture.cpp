@@ -1,39 +1,11 @@
 #include "platform/frontend/sdl/window_picture.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstring>
-#include <string_view>
 
 namespace dxv {
 
 namespace {
-
-constexpr unsigned kGlRenderer = 0x1F01; // glGetString's GL_RENDERER
-
-// Whether the renderer draws through an OpenGL whose driver is a software rasteriser (Mesa's
-// llvmpipe or softpipe, or one that calls itself so). Asked right after the renderer was made,
-// while its context is the current one.
-bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
-        !std::string_view(info.name).starts_with("opengl")) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
-    if (name == nullptr) {
-        return false;
-    }
-    std::string lower(reinterpret_cast<const char*>(name));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    constexpr std::array kSoftware{"llvmpipe", "softpipe", "software"};
-    return std::any_of(kSoftware.begin(), kSoftware.end(),
-                       [&](const char* word) { return lower.find(word) != std::string::npos; });
-}
 
 bool Is32BitRgb(Uint32 format) {
     return format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888 ||
@@ -49,13 +21,10 @@ const Rgb* Row(const std::vector<Rgb>& picture, int y) {
 std::unique_ptr<WindowPicture> WindowPicture::Create(SDL_Window* window, std::string& error) {
     std::unique_ptr<WindowPicture> picture(new WindowPicture());
     picture->window_ = window;
-    picture->renderer_ = SDL_CreateRenderer(window, -1, 0);
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool keep = chosen != nullptr && *chosen != '\0';
-    if (picture->renderer_ != nullptr && !keep && OnSoftwareOpenGl(picture->renderer_)) {
-        SDL_DestroyRenderer(picture->renderer_);
-        picture->renderer_ = nullptr;
-        // The window's surface as the X server's own image, not a texture of that OpenGL.
+    if (chosen == nullptr || *chosen == '\0') {
+        // The window's surface as the X server's own image: SDL would otherwise load an
+        // OpenGL driver to put the surface on a texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         const SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface != nullptr && Is32BitRgb(surface->format->format)) {
@@ -64,15 +33,17 @@ std::unique_ptr<WindowPicture> WindowPicture::Create(SDL_Window* window, std::st
         }
         if (picture->staging_ != nullptr) {
             picture->format_ = SDL_AllocFormat(picture->staging_->format->format);
-        } else {
-            picture->renderer_ = SDL_CreateRenderer(window, -1, 0);
         }
     }
-    if (picture->renderer_ != nullptr) {
-        picture->format_ = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
-        picture->texture_ =
-            SDL_CreateTexture(picture->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                              SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (picture->staging_ == nullptr) {
+        // A renderer asked for, or a surface in a format the conversion does not write.
+        picture->renderer_ = SDL_CreateRenderer(window, -1, 0);
+        if (picture->renderer_ != nullptr) {
+            picture->format_ = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+            picture->texture_ =
+                SDL_CreateTexture(picture->renderer_, SDL_PIXELFORMAT_XRGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        }
     }
     if (picture->format_ == nullptr || (picture->texture_ == nullptr && !picture->staging_)) {
         error = std::string("no window: ") + SDL_GetError();
@@ -106,16 +77,19 @@ void WindowPicture::OutputSize(int& width, int& height) const {
 
 std::string WindowPicture::DrawingName() const {
     SDL_RendererInfo info{};
-    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) {
-        return "software";
+    if (renderer_ == nullptr) {
+        return "surface";
+    }
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) {
+        return "unknown";
     }
     return info.name;
 }
 
 bool WindowPicture::ChangedRows(const std::vector<Rgb>& pixels, int& first, int& last) const {
-    first = 0;
-    last = kScreenHeight - 1;
     if (shown_.empty()) {
+        first = 0;
+        last = kScreenHeight - 1;
         return true;
     }
     const auto same = [&](int y) {
@@ -144,9 +118,10 @@ void WindowPicture::Convert(const std::vector<Rgb>& pixels, int first, int last,
     }
 }
 
-void WindowPicture::Present(const std::vector<Rgb>& pixels, const PictureRect& area) {
-    int first = 0;
-    int last = 0;
+void WindowPicture::Present(const std::vector<Rgb>& pixels, const PictureRect& area, int top,
+                            int bottom) {
+    int first = std::clamp(top, 0, kScreenHeight - 1);
+    int last = std::clamp(bottom, first, kScreenHeight - 1);
     const bool changed = ChangedRows(pixels, first, last);
     if (!changed && !whole_) {
         return;

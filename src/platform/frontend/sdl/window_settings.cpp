@@ -46,6 +46,19 @@ WindowSettings ParseWindowSettings(std::string_view text) {
         }
         const std::string_view name = std::string_view(line).substr(0, equals);
         const std::string_view value = std::string_view(line).substr(equals + 1);
+        if (name == "size") {
+            const std::size_t by = value.find('x');
+            int width = 0;
+            int height = 0;
+            if (by != std::string_view::npos && ParseInt(value.substr(0, by), width) &&
+                ParseInt(value.substr(by + 1), height) && width >= kScreenWidth &&
+                width <= WindowSettings::kMaxWidth && height >= kScreenHeight &&
+                height <= WindowSettings::kMaxHeight) {
+                settings.width = width;
+                settings.height = height;
+            }
+            continue;
+        }
         int number = 0;
         if (!ParseInt(value, number)) {
             continue;
@@ -60,8 +73,12 @@ WindowSettings ParseWindowSettings(std::string_view text) {
 }
 
 std::string FormatWindowSettings(const WindowSettings& settings) {
-    return "scale=" + std::to_string(settings.scale) +
-           "\nfullscreen=" + (settings.fullScreen ? "1" : "0") + "\n";
+    std::string text = "scale=" + std::to_string(settings.scale) + "\n";
+    if (settings.width != 0) {
+        text +=
+            "size=" + std::to_string(settings.width) + "x" + std::to_string(settings.height) + "\n";
+    }
+    return text + "fullscreen=" + (settings.fullScreen ? "1" : "0") + "\n";
 }
 
 WindowSettings LoadWindowSettings(const std::filesystem::path& path) {

@@ -62,7 +62,9 @@ public:
         UpdateAudio(machine);
     }
     void Finish(Machine& machine, int status) override;
-    bool DrawsOnStandardOutput() const override { return true; }
+    bool DrawsOnStandardOutput() const override {
+        return true;
+    }
 
 private:
     // Takes the terminal's size: the screen centred, or the message that it is too small.
@@ -77,7 +79,8 @@ private:
     void WaitForRoom(Machine& machine);
     bool Deliver(Machine& machine, const std::vector<TerminalInput>& inputs);
     // The terminal cannot move its pointer where the program puts the machine's, so every
-    // report, motion or button, puts the machine's pointer where the terminal's is.
+    // report, motion or button, puts the machine's pointer where the terminal's is; a press
+    // there is seen after the pointer is.
     void DeliverMouse(Machine& machine, const TerminalMouse& report);
     [[noreturn]] void End(Machine& machine, int status);
     void UpdateAudio(Machine& machine);
@@ -170,18 +173,14 @@ void TtyFrontend::DeliverMouse(Machine& machine, const TerminalMouse& report) {
     int y = 0;
     CellToDot(layout_, report.column, report.row, x, y);
     MouseDevice& mouse = machine.Mouse();
-    mouse.MoveTo(x, y);
     const bool left = report.button == TerminalMouse::Button::Left;
     const bool right = report.button == TerminalMouse::Button::Right;
-    if (report.press) {
-        const Micros now = machine.Time().Now();
-        if (left) {
-            mouse.Press(MouseButton::Left, now);
-        }
-        if (right) {
-            mouse.Press(MouseButton::Right, now);
-        }
-    } else if (report.release) {
+    if (report.press && (left || right)) {
+        mouse.PressAt(x, y, left ? MouseButton::Left : MouseButton::Right, machine.Time().Now());
+        return;
+    }
+    mouse.MoveTo(x, y);
+    if (report.release) {
         // The older report form does not say which button went up: all of them did.
         const bool all = report.button == TerminalMouse::Button::None;
         if (left || all) {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/frontend/frame_schedule.h"
@@ -16,6 +19,7 @@
 #include "platform/render/composite.h"
 #include "platform/render/font_rom.h"
 #include "platform/sound/mixer.h"
+#include "platform/text/text_dump.h"
 
 namespace dxv {
 
@@ -60,9 +64,16 @@ private:
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     void Input();
-    // Moves the pointer to the dot under a point of the canvas given in CSS pixels; true when
-    // that is another dot.
+    // The dot under a point of the canvas given in CSS pixels.
+    struct Dot {
+        int x;
+        int y;
+    };
+    // The dot under a point of the canvas in CSS pixels; none while the canvas has no size.
+    std::optional<Dot> DotAt(double x, double y) const;
+    // Moves the pointer there; true when that is another dot.
     bool MoveTo(double x, double y);
+    void PressAt(double x, double y, MouseButton button);
 
     // Sleeps up to `timeout` unless input arrives first; true when it did.
     bool Sleep(Micros timeout);
@@ -70,6 +81,11 @@ private:
     void ServiceTouch(Micros now);
     Micros TouchWait(Micros now) const;
     void SyncField();
+    // The screen's text for the page, when it changed since it was last given.
+    void SyncScreenText();
+    // The speech switched as the page's switch asks; the page shown whether it is on.
+    void TakeSpeechSwitch();
+    void ShowSpeechSwitch();
     void PresentIfDue(bool force);
     // Hands the mixer what is to sound; the output runs only while something does.
     void UpdateSound();
@@ -87,6 +103,9 @@ private:
     Micros lastYield_ = 0;
 
     std::array<int, 5> field_{-1, -1, -1, -1, -1}; // where the text field is, and its mode
+    std::uint64_t textRevision_ = ~std::uint64_t{0};
+    std::string screenText_;
+    int speechShown_ = -1; // the speech switch as the page shows it, -1 not yet
 
     bool touchDown_ = false;
     bool touchMoved_ = false;
@@ -150,6 +169,11 @@ EM_BOOL WebFrontend::OnKey(int /*type*/, const EmscriptenKeyboardEvent* event, v
     case WebKey::Kind::Help:
         frontend.machine_.Keys().PressHelp();
         break;
+    case WebKey::Kind::ToggleSpeech:
+        if (event->repeat == 0) {
+            frontend.machine_.Narration().ToggleVoice();
+        }
+        break;
     case WebKey::Kind::Key:
         frontend.machine_.Keys().Press(key.code);
         break;
@@ -172,8 +196,7 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
         }
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        frontend.MoveTo(event->targetX, event->targetY);
-        mouse.Press(button, frontend.machine_.Time().Now());
+        frontend.PressAt(event->targetX, event->targetY, button);
         frontend.Input();
         return EM_TRUE;
     default:
@@ -222,8 +245,8 @@ EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* 
         if (frontend.longPress_) {
             mouse.Release(MouseButton::Right);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
-            // A tap: down and up again, which the next read sees once.
-            mouse.Press(MouseButton::Left, now);
+            // A tap: down and up again, which a read sees once, at the place tapped.
+            frontend.PressAt(x, y, MouseButton::Left);
             mouse.Release(MouseButton::Left);
         }
     }
@@ -236,24 +259,43 @@ void WebFrontend::Input() {
     dxv_web_wake();
 }
 
-bool WebFrontend::MoveTo(double x, double y) {
+std::optional<WebFrontend::Dot> WebFrontend::DotAt(double x, double y) const {
     double width = 0;
     double height = 0;
     if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
         width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    return Dot{std::clamp(static_cast<int>(x * kScreenWidth / width), 0, kScreenWidth - 1),
+               std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1)};
+}
+
+bool WebFrontend::MoveTo(double x, double y) {
+    const std::optional<Dot> dot = DotAt(x, y);
+    if (!dot) {
         return false;
     }
-    const int dotX = std::clamp(static_cast<int>(x * kScreenWidth / width), 0, kScreenWidth - 1);
-    const int dotY = std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1);
     MouseDevice& mouse = machine_.Mouse();
     const int oldX = mouse.X();
     const int oldY = mouse.Y();
-    mouse.MoveTo(dotX, dotY);
+    mouse.MoveTo(dot->x, dot->y); // held inside the range
     return mouse.X() != oldX || mouse.Y() != oldY;
+}
+
+// A press where the player's pointer is: the program sees the pointer come there before the
+// click counts, so a click chooses the row under it wherever the program had put its own.
+void WebFrontend::PressAt(double x, double y, MouseButton button) {
+    const Micros now = machine_.Time().Now();
+    if (const std::optional<Dot> dot = DotAt(x, y)) {
+        machine_.Mouse().PressAt(dot->x, dot->y, button, now);
+    } else {
+        machine_.Mouse().Press(button, now);
+    }
 }
 
 void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     SyncField();
+    SyncScreenText();
     UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
@@ -307,6 +349,8 @@ bool WebFrontend::Sleep(Micros timeout) {
         lastYield_ = machine_.Time().Now();
     }
     TakeText();
+    TakeSpeechSwitch();
+    ShowSpeechSwitch();
     ServiceTouch(machine_.Time().Now());
     return inputSeen_;
 }
@@ -365,6 +409,40 @@ void WebFrontend::SyncField() {
     }
     field_ = field;
     dxv_web_place_field(field[0], field[1], field[2], field[3], field[4]);
+}
+
+void WebFrontend::SyncScreenText() {
+    const TextPlane& text = machine_.Text();
+    if (text.Revision() == textRevision_) {
+        return;
+    }
+    textRevision_ = text.Revision();
+    if (std::string dump = DumpText(text); dump != screenText_) {
+        screenText_ = std::move(dump);
+        dxv_web_screen_text(screenText_.c_str());
+    }
+}
+
+void WebFrontend::TakeSpeechSwitch() {
+    const int wanted = dxv_web_take_speech_switch();
+    if (wanted < 0) {
+        return;
+    }
+    Narrator& narrator = machine_.Narration();
+    if ((wanted == 1) != narrator.VoiceOn()) {
+        narrator.ToggleVoice();
+    }
+    // The page hears the outcome even when the voice could not start.
+    speechShown_ = -1;
+    inputSeen_ = true;
+}
+
+void WebFrontend::ShowSpeechSwitch() {
+    const int on = machine_.Narration().VoiceOn() ? 1 : 0;
+    if (on != speechShown_) {
+        speechShown_ = on;
+        dxv_web_speech_switched(on);
+    }
 }
 
 void WebFrontend::UpdateSound() {

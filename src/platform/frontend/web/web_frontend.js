@@ -12,6 +12,13 @@
 //       IndexedDB folder out then (FS.syncfs(false, ...)), so a closed tab loses nothing saved.
 //   Module.dxvProgramEnded(status)  called (when set) once, when the program has ended, with
 //       its exit status; the canvas keeps the last screen (the page offers to play again).
+//   <pre id="screen-text">  (when there) the screen's text, a line a row, as the headless text
+//       dump writes it; set when it changed, at the program's prompts. The page makes it the
+//       canvas's text alternative (aria-describedby) and hides it from sight.
+//   Module.dxvSwitchSpeech(on)  set by the program: the page's speech switch turns the voice
+//       (Web Speech) on or off; F12 does the same from the keyboard.
+//   Module.dxvSpeechSwitched(on)  called (when set) once the program has started and whenever
+//       the voice goes on or off, so the page's switch shows it.
 //   Module.dxvSoundBlocks  counts the blocks of sound handed to WebAudio that were not
 //       silent (for tests).
 // Sound goes through a ScriptProcessor node, created at the first key, click or touch on the
@@ -32,6 +39,7 @@ mergeInto(LibraryManager.library, {
     channel: null,
     audio: null,     // {rate, fill, self, context, node, samples, running}
     gesture: false,  // a key, click or touch has been seen: sound may start
+    speechWanted: -1, // what the page's speech switch asked: -1 nothing, 0 off, 1 on
 
     // The output plays while the game has something to play, once the page may sound.
     startAudio: function () {
@@ -204,6 +212,10 @@ mergeInto(LibraryManager.library, {
         DxvWeb.field.focus({preventScroll: true});
       }
     }, true);
+    Module['dxvSwitchSpeech'] = function (on) {
+      DxvWeb.speechWanted = on ? 1 : 0;
+      DxvWeb.signal();
+    };
     window.addEventListener('resize', DxvWeb.fit);
     DxvWeb.fit();
     DxvWeb.field.focus({preventScroll: true});
@@ -287,6 +299,22 @@ mergeInto(LibraryManager.library, {
     if (!DxvWeb.audio) return;
     DxvWeb.audio.running = running !== 0;
     DxvWeb.startAudio();
+  },
+
+  dxv_web_screen_text: function (text) {
+    var element = document.getElementById('screen-text');
+    if (element) element.textContent = UTF8ToString(text);
+  },
+
+  dxv_web_take_speech_switch__deps: ['$DxvWeb'],
+  dxv_web_take_speech_switch: function () {
+    var wanted = DxvWeb.speechWanted;
+    DxvWeb.speechWanted = -1;
+    return wanted;
+  },
+
+  dxv_web_speech_switched: function (on) {
+    if (Module['dxvSpeechSwitched']) Module['dxvSpeechSwitched'](on !== 0);
   },
 
   dxv_web_files_changed: function () {

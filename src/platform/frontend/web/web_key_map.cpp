@@ -26,6 +26,9 @@ WebKey MapWebKey(std::string_view key, bool shift) {
     if (key == "F11" || key == "Help" || (shift && key == "F1")) {
         return {Kind::Help, {}};
     }
+    if (key == "F12") {
+        return {Kind::ToggleSpeech, {}};
+    }
     if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
         int number = 0;
         for (const char digit : key.substr(1)) {

@@ -22,6 +22,12 @@ int dxv_web_take_text(char* buffer, int size, int* start, int* length);
 // the page and runs only while `running` (the mixer has something to play).
 void dxv_web_audio_open(int rate, void (*fill)(void* self, float* out, int count), void* self);
 void dxv_web_audio_run(int running);
+// Shows the screen's text (UTF-8, a line a row) as the canvas's text alternative.
+void dxv_web_screen_text(const char* utf8);
+// What the page's speech switch asks since the last call: -1 nothing, 0 off, 1 on.
+int dxv_web_take_speech_switch();
+// Tells the page whether the speech is on.
+void dxv_web_speech_switched(int on);
 // Tells the page that the files changed on disk, and that the program ended.
 void dxv_web_files_changed();
 void dxv_web_program_ended(int status);

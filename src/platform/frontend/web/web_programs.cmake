@@ -2,17 +2,24 @@
 # linked two ways. In the page a wait sleeps until an input event or a deadline (ASYNCIFY);
 # under node the headless clock is virtual, so nothing sleeps, and NODERAWFS gives the program
 # the host's files.
-file(GLOB DXV_WEB_SOURCES CONFIGURE_DEPENDS platform/frontend/web/*.cpp)
-add_library(dxv_frontend_web STATIC ${DXV_WEB_SOURCES})
-target_link_libraries(dxv_frontend_web PUBLIC dxv_platform)
-set(DXV_WEB_LIBRARY "${CMAKE_CURRENT_SOURCE_DIR}/platform/frontend/web/web_frontend.js")
-target_link_options(dxv_frontend_web PUBLIC "SHELL:--js-library ${DXV_WEB_LIBRARY}")
-set_property(TARGET dxv_frontend_web APPEND PROPERTY INTERFACE_LINK_DEPENDS "${DXV_WEB_LIBRARY}")
+# A library of C++ code over a JavaScript library of the page's side.
+function(dxv_web_library name folder script)
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC dxv_platform)
+    set(library "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${script}")
+    target_link_options(${name} PUBLIC "SHELL:--js-library ${library}")
+    set_property(TARGET ${name} APPEND PROPERTY INTERFACE_LINK_DEPENDS "${library}")
+endfunction()
+dxv_web_library(dxv_frontend_web platform/frontend/web web_frontend.js)
+# The narrator's outputs in a page: the live region and the browser's voice.
+dxv_web_library(dxv_speech_web platform/speech/web page_speech.js)
 
 set(DXV_WEB_PRE_JS "${CMAKE_CURRENT_SOURCE_DIR}/platform/frontend/web/page_environment.js")
 # Neither runs processes: the viewer and the music commands are built in.
 add_executable(dxv shell/main.cpp)
-target_link_libraries(dxv PRIVATE dxv_program dxv_frontend_web dxv_built_in_commands)
+target_link_libraries(dxv PRIVATE dxv_program dxv_frontend_web dxv_speech_web
+    dxv_built_in_commands)
 target_compile_definitions(dxv PRIVATE DXV_WITH_WEB=1 DXV_BUILT_IN_COMMANDS=1)
 target_link_options(dxv PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=dxv_web_sleep -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
