@@ -12,7 +12,7 @@ namespace {
 constexpr int kStartSeconds = 11;
 
 int ClockSeconds(Program& program) {
-    return program.machine.Time().Local().second;
+    return program.machine.LocalTimeOfDay().second;
 }
 
 } // namespace

@@ -115,7 +115,7 @@ void StartGame(Program& program) {
     program.machine.Clear(ClearMode::Plain);
     game.PassMark = 6;
     DrawStatusPanel(program);
-    program.machine.Randomize(program.machine.Time().Local().second);
+    program.machine.Randomize(program.machine.LocalTimeOfDay().second);
     for (;;) {
         for (int r = 1; r <= program.questions.QuestionCount; ++r) {
             if (!AskQuestion(program, r)) {

@@ -16,6 +16,12 @@ namespace {
 
 // The longest line the line input takes, as the old runtime's line buffer.
 constexpr std::size_t kLineInputLimit = 255;
+// A program that read the time of day this recently still watches it.
+constexpr Micros kTimeOfDayWatch = 2 * kMicrosPerSecond;
+// A wake for the next second of the time of day lands this long after it, past the rounding
+// of the two clocks.
+constexpr Micros kNextSecondMargin = 2'000;
+constexpr Micros kNoChange = 3'600 * kMicrosPerSecond;
 
 std::string CompactNumber(double value) {
     char text[32];
@@ -204,6 +210,7 @@ bool Machine::WaitForKey(double seconds) {
     // A slice short enough that a key ends the wait promptly on every frontend.
     constexpr Micros kSlice = 50'000;
     const Micros deadline = clock_->Now() + SecondsToMicros(std::max(0.0, seconds));
+    keyWaitEnd_ = deadline;
     for (;;) {
         BeforeInputRead();
         if (keyboard_.HasKey()) {
@@ -218,11 +225,35 @@ bool Machine::WaitForKey(double seconds) {
 }
 
 std::string Machine::TimeText() const {
-    return TimeString(clock_->Local());
+    return TimeString(LocalTimeOfDay());
 }
 
 std::string Machine::DateText() const {
-    return DateString(clock_->Local());
+    return DateString(LocalTimeOfDay());
+}
+
+LocalTime Machine::LocalTimeOfDay() const {
+    timeOfDayRead_ = clock_->Now();
+    timeOfDayReadOnce_ = true;
+    return clock_->Local();
+}
+
+Micros Machine::NextChange() {
+    const Micros now = clock_->Now();
+    if (narrator_.Speaking()) {
+        return now;
+    }
+    Micros next = now + kNoChange;
+    if (timerTrap_ == TrapState::On && timerHandler_) {
+        next = std::min(next, std::max(now, timerNext_));
+    }
+    if (keyWaitEnd_ > now) {
+        next = std::min(next, keyWaitEnd_);
+    }
+    if (timeOfDayReadOnce_ && now - timeOfDayRead_ <= kTimeOfDayWatch) {
+        next = std::min(next, now + clock_->UntilNextSecond() + kNextSecondMargin);
+    }
+    return next;
 }
 
 double Machine::Random() {

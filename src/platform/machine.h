@@ -63,6 +63,8 @@ public:
     Keyboard& Keys() { return keyboard_; }
     MouseDevice& Mouse() { return mouse_; }
     const MouseDevice& Mouse() const { return mouse_; }
+    // The machine clock. The program reads the time of day through LocalTimeOfDay(), so the
+    // machine knows when it watches it.
     Clock& Time() { return *clock_; }
     const Clock& Time() const { return *clock_; }
     Sound& Beeper() { return sound_; }
@@ -94,6 +96,12 @@ public:
     bool WaitForKey(double seconds);
     std::string TimeText() const;
     std::string DateText() const;
+    LocalTime LocalTimeOfDay() const;
+    // When, on the machine clock, a program waiting at input reads may see a change that no
+    // input brings: its timer event, the end of a timed key wait, the next second of the time
+    // of day while it watches that, or now while it speaks. Until then only input changes
+    // what it sees, so a frontend may sleep until then at an idle read (or until input).
+    Micros NextChange();
 
     // The one-second timer event (ON TIMER): the handler runs every `intervalSeconds` while on.
     void SetTimerEvent(double intervalSeconds, std::function<void()> handler);
@@ -159,6 +167,9 @@ private:
     Micros timerNext_ = 0;
     bool timerPending_ = false;
     bool inTimerHandler_ = false;
+    Micros keyWaitEnd_ = 0;
+    mutable Micros timeOfDayRead_ = 0; // when the program last read the time of day
+    mutable bool timeOfDayReadOnce_ = false;
 
     std::uint64_t randomState_ = 0x2545F4914F6CDD1DULL;
 };

@@ -170,6 +170,44 @@ TEST_F(MachineTest, TimerKeepsItsIntervalThroughLongWaits) {
     }
 }
 
+// What an idle read may sleep until: only the machine's own changes bound it.
+TEST_F(MachineTest, NextChangeIsTheTimerTheKeyWaitOrTheNextSecondWatched) {
+    constexpr Micros kHour = 3'600 * kMicrosPerSecond;
+    EXPECT_GE(machine.NextChange() - machine.Time().Now(), kHour);
+
+    machine.Delay(0.25);
+    machine.TimeText();
+    EXPECT_EQ(machine.NextChange(), 1'002'000); // just past the next second
+    machine.Delay(2);
+    EXPECT_EQ(machine.NextChange(), 3'002'000); // read 2 s ago: still watched
+    machine.Delay(0.5);
+    EXPECT_GE(machine.NextChange() - machine.Time().Now(), kHour);
+
+    machine.SetTimerEvent(1, [] {});
+    machine.SetTimerTrap(TrapState::On);
+    EXPECT_EQ(machine.NextChange(), machine.Time().Now() + kMicrosPerSecond);
+    machine.SetTimerTrap(TrapState::Off);
+
+    struct Recorder : KeyFeeder {
+        std::vector<Micros> seen; // at the reads before the wait's end
+        void OnInputRead(Machine& machine, bool idle) override {
+            if (machine.NextChange() - machine.Time().Now() < kMicrosPerSecond * 3'600) {
+                seen.push_back(machine.NextChange());
+            }
+            KeyFeeder::OnInputRead(machine, idle);
+        }
+    } recorder;
+    machine.AttachFrontend(&recorder);
+    const Micros end = machine.Time().Now() + 1'500'000;
+    EXPECT_FALSE(machine.WaitForKey(1.5));
+    EXPECT_EQ(machine.Time().Now(), end);
+    ASSERT_GE(recorder.seen.size(), 2U);
+    for (const Micros next : recorder.seen) {
+        EXPECT_EQ(next, end);
+    }
+    machine.AttachFrontend(nullptr);
+}
+
 TEST_F(MachineTest, ForegroundTunesTakeTheirTimeAndBackgroundOnesDoNot) {
     std::vector<std::string> log;
     machine.SetEventLog([&](const std::string& line) { log.push_back(line); });

@@ -27,6 +27,12 @@ public:
         localtime_r(&now, &tm);
         return FromTm(tm);
     }
+    Micros UntilNextSecond() const override {
+        const Micros wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        return kMicrosPerSecond - wall % kMicrosPerSecond;
+    }
     void Advance(Micros amount) override {
         if (amount > 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(amount));
@@ -56,6 +62,7 @@ public:
         gmtime_r(&t, &tm);
         return FromTm(tm);
     }
+    Micros UntilNextSecond() const override { return kMicrosPerSecond - now_ % kMicrosPerSecond; }
     void Advance(Micros amount) override {
         if (amount > 0) {
             now_ += amount;

@@ -30,6 +30,8 @@ public:
     virtual ~Clock() = default;
     virtual Micros Now() const = 0;
     virtual LocalTime Local() const = 0;
+    // How long until Local() shows the next second.
+    virtual Micros UntilNextSecond() const = 0;
     // Lets `amount` pass: a virtual clock jumps, a real one sleeps.
     virtual void Advance(Micros amount) = 0;
     virtual bool IsVirtual() const = 0;

@@ -38,6 +38,8 @@ constexpr double kTouchSlop = 12; // CSS pixels a long press may wander
 constexpr unsigned long kComposingKey = 229;
 constexpr int kTextBuffer = 1024;
 constexpr int kSampleRate = 48'000;
+// How often an idle program looks for the end of the sound it plays.
+constexpr Micros kSoundEndCheck = 250'000;
 
 // The machine in a page: the composite picture on one canvas, keys and pointer through the
 // browser's events, text and composition through a hidden text field. It sleeps until an
@@ -69,7 +71,8 @@ private:
     };
     // The dot under a point of the canvas in CSS pixels; none while the canvas has no size.
     std::optional<Dot> DotAt(double x, double y) const;
-    void MoveTo(double x, double y);
+    // Moves the pointer there; true when that is another dot.
+    bool MoveTo(double x, double y);
     void PressAt(double x, double y, MouseButton button);
 
     // Sleeps up to `timeout` unless input arrives first; true when it did.
@@ -188,7 +191,9 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
     const MouseButton button = event->button == 2 ? MouseButton::Right : MouseButton::Left;
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        frontend.MoveTo(event->targetX, event->targetY);
+        if (frontend.MoveTo(event->targetX, event->targetY)) {
+            frontend.Input(); // the program may follow the pointer (a list's row)
+        }
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
         frontend.PressAt(event->targetX, event->targetY, button);
@@ -265,10 +270,16 @@ std::optional<WebFrontend::Dot> WebFrontend::DotAt(double x, double y) const {
                std::clamp(static_cast<int>(y * kScreenHeight / height), 0, kScreenHeight - 1)};
 }
 
-void WebFrontend::MoveTo(double x, double y) {
-    if (const std::optional<Dot> dot = DotAt(x, y)) {
-        machine_.Mouse().MoveTo(dot->x, dot->y);
+bool WebFrontend::MoveTo(double x, double y) {
+    const std::optional<Dot> dot = DotAt(x, y);
+    if (!dot) {
+        return false;
     }
+    MouseDevice& mouse = machine_.Mouse();
+    const int oldX = mouse.X();
+    const int oldY = mouse.Y();
+    mouse.MoveTo(dot->x, dot->y); // held inside the range
+    return mouse.X() != oldX || mouse.Y() != oldY;
 }
 
 // A press where the player's pointer is: the program sees the pointer come there before the
@@ -288,8 +299,15 @@ void WebFrontend::OnInputRead(Machine& machine, bool idle) {
     UpdateSound();
     const bool pending = machine.Keys().HasKey() || machine.Mouse().ClickPending();
     const Micros now = machine.Time().Now();
-    const Micros wait =
-        std::min({idle_.Next(idle && !pending), frames_.Wait(machine, now), TouchWait(now)});
+    Micros wait = idle_.Next(idle && !pending);
+    if (wait > 0) {
+        // A loop of idle reads sees nothing new until input or the machine's next change:
+        // it sleeps until then, and a still prompt wakes only for its blinking. While sound
+        // plays it also looks now and then for its end, when the output stops.
+        wait = std::max(wait, std::min(machine.NextChange() - now,
+                                       soundRunning_ ? kSoundEndCheck : kMicrosPerSecond * 3'600));
+    }
+    wait = std::min({wait, frames_.Wait(machine, now), TouchWait(now)});
     if (Sleep(wait)) {
         idle_.Reset();
     }

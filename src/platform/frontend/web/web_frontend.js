@@ -122,6 +122,16 @@ mergeInto(LibraryManager.library, {
                element.isContentEditable);
     },
 
+    // The field holds one selected space: what is typed or composed replaces it, and with a
+    // selection in place of a caret the page has no caret blinking unseen (which costs it a
+    // frame at every blink).
+    emptyField: function () {
+      var field = DxvWeb.field;
+      if (DxvWeb.composing) return;
+      field.value = ' ';
+      field.select();
+    },
+
     makeField: function () {
       var field = document.createElement('input');
       field.type = 'text';
@@ -153,13 +163,14 @@ mergeInto(LibraryManager.library, {
         DxvWeb.composing = false;
         DxvWeb.push(2, '', 0, 0);
         if (e.data) DxvWeb.push(1, e.data, 0, 0);
-        field.value = '';
+        DxvWeb.emptyField();
       });
       field.addEventListener('input', function (e) {
         if (e.isComposing || DxvWeb.composing) return;
         if (e.inputType === 'insertText' && e.data) DxvWeb.push(1, e.data, 0, 0);
-        field.value = '';
+        DxvWeb.emptyField();
       });
+      field.addEventListener('focus', DxvWeb.emptyField);
       field.addEventListener('blur', function () {
         setTimeout(function () {
           if (DxvWeb.ownsKeys(document.activeElement) &&
@@ -259,8 +270,8 @@ mergeInto(LibraryManager.library, {
     if (field.type !== type) {
       var focused = document.activeElement === field;
       field.type = type;
-      field.value = '';
       DxvWeb.composing = false;
+      DxvWeb.emptyField();
       if (focused) {
         field.blur();
         field.focus({preventScroll: true});
