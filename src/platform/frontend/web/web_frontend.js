@@ -138,7 +138,9 @@ mergeInto(LibraryManager.library, {
       field.autocomplete = 'off';
       field.spellcheck = false;
       field.setAttribute('autocapitalize', 'off');
-      field.setAttribute('aria-hidden', 'true');
+      // The field has the focus all the time: a screen reader names it as the game, and reads
+      // the game itself from the live region and the canvas's text alternative.
+      field.setAttribute('aria-label', 'DXV');
       var style = field.style;
       style.position = 'fixed';
       style.opacity = '0';
