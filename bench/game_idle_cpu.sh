@@ -30,7 +30,7 @@ kill "$dxv_pid" 2>/dev/null && wait "$dxv_pid" 2>/dev/null
 dxv_pid=
 
 tm() { tmux -S "$temp/tmux-socket" -f /dev/null "$@"; }
-tm new-session -d -s bench -x 100 -y 30 -c "$temp/work" \
+tm new-session -d -s bench -x 100 -y 30 -c "$temp/game" \
     "env DXV_FRONTEND=tty DXV_INPUT='$temp/input' DXV_FONT_ROM='$rom' '$(cd "$(dirname "$dxv")" && pwd)/dxv'; exec cat"
 rm -f "$temp/question.txt"
 wait_for_file "$temp/question.txt"

@@ -27,7 +27,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=:$(cat "$temp/display")
-mkdir -p "$temp/work"
+mkdir -p "$temp/game"
 
 # Starts dxv in the window with the arguments given, at the scale DXV_SCALE gives (1 unless
 # set); the frames it presents and the input it takes are traced to $temp/trace, what it writes
@@ -36,7 +36,7 @@ mkdir -p "$temp/work"
 # sound card, so the audio thread's share is counted as on a desktop; BENCH_AUDIODRIVER names
 # another (empty: SDL's own choice).
 start_dxv() {
-    (cd "$temp/work" && exec env DXV_INPUT="${DXV_INPUT:-}" DXV_FRONTEND=sdl DXV_SCALE="${DXV_SCALE:-1}" DXV_FONT_ROM="$rom" \
+    (cd "$temp/game" && exec env DXV_INPUT="${DXV_INPUT:-}" DXV_FRONTEND=sdl DXV_SCALE="${DXV_SCALE:-1}" DXV_FONT_ROM="$rom" \
         DXV_TRACE_FRAMES="$temp/trace" XDG_CONFIG_HOME="$temp/config" \
         SDL_AUDIODRIVER="${BENCH_AUDIODRIVER-dummy}" \
         perl -MTime::HiRes=clock_gettime,CLOCK_MONOTONIC -e \
@@ -49,10 +49,10 @@ start_dxv() {
 make_game_folder() {
     local data
     data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)
-    cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$temp/work/"
-    mkdir -p "$temp/work/DATA"
-    cp "$data/DATA/SAMPLE.DAT" "$temp/work/DATA/"
-    printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$temp/work/QUIZ.SCR"
+    cp "$data/QUIZ.INI" "$data/SLOT.GRA" "$temp/game/"
+    mkdir -p "$temp/game/DATA"
+    cp "$data/DATA/SAMPLE.DAT" "$temp/game/DATA/"
+    printf ',,\r\n,,\r\n,,\r\n,,\r\n,,\r\nTaro\r\n\r\n\r\n\r\n\r\n' >"$temp/game/QUIZ.SCR"
 }
 
 # Waits up to a minute for a file to appear (a snap the input script takes at a prompt).

@@ -14,10 +14,10 @@ using i18n::Tr;
 
 constexpr int kWrongUse = 2;
 
-const OptionSpec* FindSpec(std::span<const OptionSpec> specs, std::string_view name) {
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [name](const OptionSpec& s) { return s.name == name; });
-    return spec == specs.end() ? nullptr : &*spec;
+const OptionSpec* FindOption(std::span<const OptionSpec> known, std::string_view name) {
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [name](const OptionSpec& s) { return s.name == name; });
+    return option == known.end() ? nullptr : &*option;
 }
 
 void PrintUsage(std::FILE* to, std::string_view usage) {
@@ -44,7 +44,7 @@ std::string CommandLine::Value(std::string_view name) const {
     return last == options.rend() ? std::string() : last->second;
 }
 
-CommandLine ParseCommandLine(std::span<char* const> args, std::span<const OptionSpec> specs) {
+CommandLine ParseCommandLine(std::span<char* const> args, std::span<const OptionSpec> known) {
     CommandLine line;
     auto wrong = [&line](std::string error) {
         if (line.outcome == CommandLine::Outcome::Run) {
@@ -71,10 +71,10 @@ CommandLine ParseCommandLine(std::span<char* const> args, std::span<const Option
         }
         const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
         const std::string_view name = word.substr(0, equals);
-        const OptionSpec* spec = FindSpec(specs, name);
-        if (spec == nullptr) {
+        const OptionSpec* option = FindOption(known, name);
+        if (option == nullptr) {
             wrong(Format(Tr("unknown option %1"), {name}));
-        } else if (!spec->takesValue) {
+        } else if (!option->takesValue) {
             if (equals != std::string_view::npos) {
                 wrong(Format(Tr("%1 takes no value"), {name}));
             }

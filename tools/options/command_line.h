@@ -31,7 +31,7 @@ struct CommandLine {
     std::string Value(std::string_view name) const;
 };
 
-CommandLine ParseCommandLine(std::span<char* const> args, std::span<const OptionSpec> specs);
+CommandLine ParseCommandLine(std::span<char* const> args, std::span<const OptionSpec> known);
 
 // The usage on standard output, for "--help"; returns status 0.
 int AnswerHelp(std::string_view usage);

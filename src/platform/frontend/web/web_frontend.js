@@ -25,7 +25,7 @@
 // page (browsers allow no sound before) and suspended while the game is silent.
 // The program keeps the focus in its text field; a key typed while another element of the
 // page has the focus brings it back, unless that element is a text field of the page's own.
-mergeInto(LibraryManager.library, {
+mergeInto(LibraryManager["library"], {
   $DxvWeb: {
     canvas: null,
     context: null,

@@ -8,7 +8,7 @@
 // Japanese voice when the browser lists one. An utterance said after a key press cancels what
 // is still being spoken; others queue. An utterance is being spoken until the browser reports
 // its end or an error (a browser speaks only after the player's first key or click on the page).
-mergeInto(LibraryManager.library, {
+mergeInto(LibraryManager["library"], {
   $DxvSpeech: {
     kept: 20,       // utterances left in the live region
     voice: null,    // the Japanese voice, once the browser has listed its voices
