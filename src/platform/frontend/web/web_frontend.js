@@ -51,7 +51,10 @@ mergeInto(LibraryManager["library"], {
       if (!audio.context) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
-        audio.context = new Context({sampleRate: audio.rate});
+        // A device buffer of about a fifth of a second (Chromium takes 8192 frames at most):
+        // the audio threads wake a few times less often than with the default 10 ms, which
+        // costs the page most of its CPU while music plays; a beep comes that much later.
+        audio.context = new Context({sampleRate: audio.rate, latencyHint: 0.2});
         audio.node = audio.context.createScriptProcessor(2048, 0, 1);
         audio.samples = _malloc(2048 * 4);
         audio.node.onaudioprocess = function (e) {
