@@ -84,12 +84,4 @@ std::vector<std::string_view> HardToReadTextNames(const std::array<std::uint16_t
     return names;
 }
 
-std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette) {
-    std::string list;
-    for (const std::string_view name : HardToReadTextNames(palette)) {
-        list += (list.empty() ? "" : "; ") + std::string(name);
-    }
-    return list;
-}
-
 } // namespace dxv

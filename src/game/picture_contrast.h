@@ -35,7 +35,4 @@ inline constexpr double kReadableContrast = 3.0;
 // stays readable.
 std::vector<std::string_view> HardToReadTextNames(const std::array<std::uint16_t, 16>& palette);
 
-// Those names joined by "; ".
-std::string HardToReadTexts(const std::array<std::uint16_t, 16>& palette);
-
 } // namespace dxv

@@ -13,6 +13,7 @@
 #include "../support/child_process.h"
 #include "../support/temp_folder.h"
 #include "game/picture_contrast.h"
+#include "i18n/messages.h"
 #include "mag/mag_file.h"
 #include "mag/picture_quantiser.h"
 #include "platform/commands/command_runner.h"
@@ -21,6 +22,11 @@
 
 namespace dxv {
 namespace {
+
+// The names a palette hides, as the tools list them (in English here).
+std::string HardToReadList(const std::array<std::uint16_t, 16>& palette) {
+    return i18n::TrJoined(HardToReadTextNames(palette));
+}
 
 const std::string kTools = DXV_TEST_TOOLS_DIR;
 
@@ -275,14 +281,14 @@ TEST_F(MagToolsTest, ThePictureKeepsTheScreensColoursUnlessToldAndWarnsOfWhatItH
         EXPECT_EQ(errors.find("warning:") != std::string::npos, c.warned) << what << errors;
         if (c.warned) {
             // It names the texts, as the checker does.
-            EXPECT_NE(errors.find(HardToReadTexts(picture.palette)), std::string::npos) << errors;
+            EXPECT_NE(errors.find(HardToReadList(picture.palette)), std::string::npos) << errors;
         }
         const std::array<double, 3> mean = MeanLight(Shown(picture));
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(mean[i], sourceMean[i], kLightTolerance) << what << " component " << i;
         }
     }
-    EXPECT_EQ(HardToReadTexts(screen), "");
+    EXPECT_EQ(HardToReadList(screen), "");
 }
 
 } // namespace

@@ -14,11 +14,17 @@
 #include "game/picture_contrast.h"
 #include "game/question_screen.h"
 #include "game/status_panel.h"
+#include "i18n/messages.h"
 #include "platform/sjis.h"
 #include "questions/question_file.h"
 
 namespace dxv {
 namespace {
+
+// The names a palette hides, as the tools list them (in English here).
+std::string HardToReadList(const std::array<std::uint16_t, 16>& palette) {
+    return i18n::TrJoined(HardToReadTextNames(palette));
+}
 
 using Pair = std::pair<int, int>; // text colour, graphics colour beneath
 
@@ -141,7 +147,7 @@ TEST(PictureContrastTest, RatiosAndWhatAPaletteHides) {
 
     // The screen's own colours hide nothing, though the game sets some texts below 3.
     const std::array<std::uint16_t, 16> screen = Palette::Default();
-    EXPECT_EQ(HardToReadTexts(screen), "");
+    EXPECT_EQ(HardToReadList(screen), "");
     struct Case {
         std::vector<std::pair<int, int>> entries; // palette entry, colour
         const char* named;                        // "" for none
@@ -164,12 +170,12 @@ TEST(PictureContrastTest, RatiosAndWhatAPaletteHides) {
         for (const auto& [entry, colour] : c.entries) {
             palette[static_cast<std::size_t>(entry)] = static_cast<std::uint16_t>(colour);
         }
-        EXPECT_EQ(HardToReadTexts(palette), c.named)
+        EXPECT_EQ(HardToReadList(palette), c.named)
             << c.entries.front().first << " = " << std::hex << c.entries.front().second;
     }
     std::array<std::uint16_t, 16> white{};
     white.fill(0xFFF);
-    const std::string all = HardToReadTexts(white);
+    const std::string all = HardToReadList(white);
     EXPECT_NE(all.find("the question; the choices"), std::string::npos) << all;
     EXPECT_EQ(all.find("counters"), std::string::npos) << all; // black on white reads well
 }
