@@ -54,6 +54,7 @@ struct Voice {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Utterance> queue;
+    bool sending = false; // an utterance taken from the queue that the service has not taken yet
     bool opened = false;
     bool failed = false;
     bool stopping = false;
@@ -100,6 +101,7 @@ void RunVoice(const std::shared_ptr<Voice>& voice) {
         }
         const Voice::Utterance next = std::move(voice->queue.front());
         voice->queue.pop_front();
+        voice->sending = true;
         lock.unlock();
         if (next.interrupt) {
             spd_cancel(connection);
@@ -107,6 +109,7 @@ void RunVoice(const std::shared_ptr<Voice>& voice) {
         // Messages of this priority queue behind each other; only a cancel cuts them.
         const int id = spd_say(connection, SPD_MESSAGE, next.utf8.c_str());
         lock.lock();
+        voice->sending = false;
         if (id >= 0) {
             voice->lastSaid = id;
         }
@@ -143,7 +146,8 @@ public:
 
     bool Speaking() override {
         const std::lock_guard lock(voice_->mutex);
-        return (!voice_->queue.empty() || lastFinished.load() < voice_->lastSaid) &&
+        return (!voice_->queue.empty() || voice_->sending ||
+                lastFinished.load() < voice_->lastSaid) &&
                Clock::now() - voice_->saidAt < kLongest;
     }
 
